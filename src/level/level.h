@@ -1,0 +1,13 @@
+// Level data: the built-in table of 61 levels, the loader and the tile map's
+// own per-frame animation.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/state.h"
+
+// 61 records of 1069 integers: zone header, 768 cells, 100 rings (x, y, owner).
+extern const int32_t kLevelTable[LEVEL_COUNT][LEVEL_RECORD_SIZE];
+
+void LoadLevel();
+void AnimateTiles();

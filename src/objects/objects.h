@@ -1,0 +1,26 @@
+// World objects: pools, spawner, enemies, boss, rings, projectiles, effects.
+#pragma once
+
+void ResetObjects();
+void FreeSlot(int slot);
+void ApplyZoneParameters(int level);
+void UpdateObjects();
+void SpawnEnemy();
+struct ProbeHits { bool a, b; };
+ProbeHits GroundProbe(int x, int y, int dx, int dy);
+void DestroyEnemy(int slot, int player);
+
+void PlaceBoss();
+void HitBoss();
+
+void UpdateRings();
+void DropRings(int player, int count);
+
+void SpawnFireball(int x, int y, int dir);
+void UpdateFireballs();
+void SpawnExplosion(int x, int y);
+void UpdateExplosions();
+void StartSparkle(int x, int y, int base);
+void StepSparkles();
+void SpawnAnimal(int x, int y, int dir);
+void UpdateAnimals();

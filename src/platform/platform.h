@@ -1,0 +1,207 @@
+// The only door from the game to the machine: display and drawing, input,
+// clock, random numbers, the question box, files and sound. Game code
+// includes this header and nothing from SDL, libpng or libvorbis.
+//
+// Two back-ends implement it: the SDL back-end (a real window, sound device,
+// game controllers) and the headless back-end (no window, no device, a
+// virtual clock, scripted input). Both draw through the same software
+// compositor, so a frame is the same to the pixel on screen and headless.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Run control: command line options, start and end of a run, harness hooks.
+// ---------------------------------------------------------------------------
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;              // working folder; empty = current folder
+  bool haveSeed = false;
+  uint32_t seed = 0;
+  std::vector<int> answers;         // 1 yes, 0 no, -1 cancel, in asking order
+  std::string scriptFile;
+  long frames = -1;                 // end after this many Present calls; -1 = never
+  int level = 0;                    // --level L (0 = not given)
+  int players = 0;                  // --players K
+  int joysticks = 0;                // virtual joysticks in headless runs
+  std::string dumpState;
+  int dumpEvery = 0;
+  std::string screenshot;
+  std::string drawLog;
+  std::string soundLog;
+  long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
+  std::string audioOut;
+  std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
+};
+
+// Parses the command line. Returns 0 to run, 1 when it printed --help or
+// --version (exit 0), 2 on a bad argument (message printed, exit 2).
+int ParseCommandLine(int argc, char** argv, RunOptions& out);
+
+// Starts the chosen back-end: changes into the data folder, initialises
+// input, clock, files and audio (silent with a warning when no device).
+// Must be called once before anything else here.
+void PlatformStart(const RunOptions& options);
+const RunOptions& GetRunOptions();
+bool IsHeadless();
+
+// Ends the process after writing every harness output that was asked for.
+[[noreturn]] void EndRun(int status);
+
+// The game registers how to write its state as one JSON object (no newline
+// at the end); used by --dump-state.
+void SetStateDumper(void (*writeJson)(std::FILE* out));
+
+// Closing the window. While deferred (during a level), a close request is
+// only recorded and the game asks CloseRequested(); otherwise Present()
+// ends the run at once.
+bool CloseRequested();
+void SetCloseDeferred(bool deferred);
+
+// Number of Present calls made so far (the harness's frame number).
+long PresentCount();
+
+// ---------------------------------------------------------------------------
+// Display and drawing (all positions in integer screen pixels).
+// ---------------------------------------------------------------------------
+
+void SetAppTitle(const char* title);
+// depth 0: a window; 16 or 32: full screen. hertz is always 75.
+void OpenDisplay(int width, int height, int depth, int hertz);
+int DisplayWidth();
+int DisplayHeight();
+// Shows the back buffer, then paces frames 1/75 s apart (13 ms, plus 1 ms
+// every third frame; a late frame restarts the schedule from now). Pumps
+// events; headless, applies the scripted input and ends the run when asked.
+void Present();
+void HideMouse();
+
+enum BlendMode { BLEND_MASK = 1, BLEND_SOLID = 2, BLEND_ALPHA = 3, BLEND_LIGHT = 4, BLEND_SHADE = 5 };
+
+void SetMaskColour(int r, int g, int b);
+// Returns an image handle, or 0 (with one warning on stderr) when the file
+// is missing or cannot be decoded. Frames run left to right, then down.
+int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount);
+int LoadPicture(const char* path);
+// Builds an image from memory (tests and tools): argb holds width x height
+// pixels, 0xAARRGGBB, cut into frames of frameWidth x frameHeight.
+int CreateImage(int width, int height, int frameWidth, int frameHeight, int frameCount,
+                const uint32_t* argb);
+// The manifest name used for the image in the draw log ("imgRings").
+void NameImage(int image, const char* name);
+int ImageWidth(int image);   // frame width; 0 for handle 0
+int ImageHeight(int image);  // frame height; 0 for handle 0
+int ImageFrames(int image);  // frame count; 0 for handle 0
+
+void DrawFrame(int image, int x, int y, int frame);
+void DrawRect(int x, int y, int w, int h);
+void SetColour(int r, int g, int b);  // each clamped to 0..255
+void SetAlpha(float alpha);           // clamped to 0..1
+void SetBlend(int mode);
+void SetViewport(int x, int y, int w, int h);
+void SetOrigin(int x, int y);
+void SetClearColour(int r, int g, int b);
+void Clear();  // fills the viewport with the clear colour
+
+// True when an opaque pixel (alpha >= 128) of frame fa of image a at (ax, ay)
+// covers the same pixel as an opaque pixel of frame fb of image b at (bx, by).
+// Origin and viewport play no part. False for handle 0.
+bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb);
+
+// The finished frame (after the last Present), 0xAARRGGBB, DisplayWidth() x
+// DisplayHeight(); for tests and screenshots.
+const uint32_t* FramePixels();
+// The back buffer being drawn into now (tests).
+const uint32_t* BackBufferPixels();
+bool WritePng(const char* path, const uint32_t* argb, int width, int height);
+
+// ---------------------------------------------------------------------------
+// Input: Windows virtual-key codes, joysticks.
+// ---------------------------------------------------------------------------
+
+enum VirtualKey {
+  VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
+  VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
+  VK_F1 = 112, VK_F9 = 120, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
+  VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163,
+  VK_LMENU = 164, VK_RMENU = 165,
+};
+
+bool KeyDown(int key);
+int KeyHit(int key);  // presses since the last call for this key, then cleared
+void FlushKeys();     // forgets every press and every held key and button
+
+int JoyCount();
+float JoyX(int port);  // -1..1, negative left
+float JoyY(int port);  // -1..1, negative up
+bool JoyDown(int button, int port);
+int JoyHit(int button, int port);
+
+// Test hooks: feed input as if it came from the devices. A key going down
+// counts one press; repeated downs without an up count nothing more.
+void InjectKey(int key, bool down);
+void InjectJoyAxis(int port, float x, float y);
+void InjectJoyButton(int port, int button, bool down);
+void SetVirtualJoystickCount(int count);
+
+// ---------------------------------------------------------------------------
+// Clock and random numbers.
+// ---------------------------------------------------------------------------
+
+int MilliSecs();       // headless: the virtual clock
+void Delay(int ms);    // headless: advances the virtual clock
+void SeedRandom(int seed);
+int Rand(int min, int max);  // both ends included
+// The generator's whole state lives in the game's state value so that a
+// copy of the game carries its random stream with it.
+void BindRandomState(uint64_t* state);
+
+// ---------------------------------------------------------------------------
+// Question box.
+// ---------------------------------------------------------------------------
+
+// Modal Yes/No/Cancel box: 1 yes, 0 no, -1 cancel. '\r' breaks lines.
+// Headless: the next --answers entry, or 0 when none is left.
+int AskYesNoCancel(const char* text);
+
+// ---------------------------------------------------------------------------
+// Files, relative to the working folder, forward slashes.
+// ---------------------------------------------------------------------------
+
+int FileType(const char* path);  // 0 none, 1 file, 2 folder
+long FileSize(const char* path); // -1 when not a file
+int ReadFile(const char* path);  // file handle, 0 on failure
+int WriteFile(const char* path); // creates or empties; 0 on failure
+int ReadInt(int file);           // 32-bit little-endian signed; 0 past the end
+void WriteInt(int file, int value);
+void WriteBytes(int file, const void* data, int count);
+bool FileOk(int file);           // no read past the end and no write error so far
+bool CloseFile(int file);        // false when a write could not be completed
+bool DeleteFile(const char* path);
+bool RenameFile(const char* from, const char* to);  // replaces `to`
+
+// ---------------------------------------------------------------------------
+// Sound. Channels and sounds are handles; 0 is "none".
+// ---------------------------------------------------------------------------
+
+int LoadSound(const char* path, int loop);  // decodes the whole file; 0 on failure
+// Builds a sound from 16-bit stereo samples (tests and tools).
+int CreateSound(const int16_t* interleavedStereo, int frameCount, int loop);
+void NameSound(int sound, const char* name);  // manifest name for the sound log
+int SoundFrames(int sound);                   // length in sample frames at 44.1 kHz
+int AllocChannel();
+int PlaySound(int sound, int channel = 0);  // channel 0: a fresh channel
+int CueSound(int sound, int channel = 0);   // set up paused at the start
+void ResumeChannel(int channel);
+void StopChannel(int channel);
+bool ChannelPlaying(int channel);
+void SetChannelVolume(int channel, float volume);
+void SetChannelPan(int channel, float pan);
+
+// Mixes the next frameCount stereo frames of every channel into out
+// (interleaved 16-bit). The back-ends call it; tests call it directly.
+void MixAudio(int16_t* out, int frameCount);

@@ -1,0 +1,22 @@
+// Handles of every picture and sound the game uses, loaded once at start-up
+// and never freed. A missing file leaves handle 0, which draws and plays
+// nothing.
+#pragma once
+
+extern int imgPlayer[4];
+extern int imgEnemy[10];
+extern int imgBoss[3];
+extern int imgProbe, imgDigits, imgFace, imgPause, imgFireball, imgExplosion, imgAnimals;
+extern int imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR, imgTime, imgSplit, imgSplit2;
+extern int imgLevelName, imgCircle, imgDigitsBig, imgEmeralds, imgMakerLogo, imgTitleLogo;
+extern int imgMenuFont, imgTiles, imgTileMasks, imgRings, imgRingProbe;
+
+extern int sfx[16];
+extern int musicIntro[7];
+extern int musicLoop[7];
+extern int musicOther[5];
+
+// Loads every image and sound in manifest order (green mask, then blue for
+// the last four pictures), zero-fills the game tables and reserves the two
+// music channels.
+void LoadAssets();

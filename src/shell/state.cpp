@@ -1,0 +1,47 @@
+#include "shell/state.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+GameState gs;
+
+void InitGameState() {
+  std::memset(&gs, 0, sizeof gs);
+  BindRandomState(&gs.randState);
+}
+
+void WriteStateJson(std::FILE* out, const GameState& s) {
+  std::fprintf(out, "{\"frame\":%ld,\"millisecs\":%d", PresentCount(), MilliSecs());
+#define VZ_SCALAR(name) std::fprintf(out, ",\"" #name "\":%d", s.name);
+#define VZ_ARRAY(name, count)                                        \
+  std::fprintf(out, ",\"" #name "\":[");                             \
+  for (int i = 0; i < (count); ++i) std::fprintf(out, i ? ",%d" : "%d", s.name[i]); \
+  std::fputc(']', out);
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  std::fprintf(out, ",\"randState\":%llu}", static_cast<unsigned long long>(s.randState));
+}
+
+namespace {
+void Mix(uint64_t& h, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) {
+    h ^= (u >> (8 * i)) & 0xffu;
+    h *= 1099511628211ull;
+  }
+}
+}  // namespace
+
+uint64_t HashState(const GameState& s) {
+  uint64_t h = 14695981039346656037ull;
+#define VZ_SCALAR(name) Mix(h, s.name);
+#define VZ_ARRAY(name, count) for (int i = 0; i < (count); ++i) Mix(h, s.name[i]);
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  Mix(h, static_cast<int32_t>(s.randState));
+  Mix(h, static_cast<int32_t>(s.randState >> 32));
+  return h;
+}
