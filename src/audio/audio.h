@@ -10,6 +10,8 @@ enum Effect {
 extern const int kMusicIntroLength[7];  // ms, by track 0-6
 
 void PlayEffect(int effect, int where);
+// Where an effect is heard: by the player's x, by an x, or centred.
+float EffectPan(int effect, int where);
 float PanFromX(int x);
 void PlayMusic();
 void UpdateMusic();

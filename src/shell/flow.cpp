@@ -1,0 +1,162 @@
+// The game loop, level set-up and the frame loop of a level.
+#include "audio/audio.h"
+#include "level/level.h"
+#include "objects/objects.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "render/render.h"
+#include "shell/assets.h"
+#include "shell/game_loop.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+bool IsBossLevel(int level) { return (level % 10 == 0 && level >= 10 && level <= 60) || level == 61; }
+
+namespace {
+
+// Tile set and tune of each level.
+void ZoneLookAndTune(int level, int& tileSet, int& track) {
+  if (level == 61) {
+    tileSet = 5;
+    track = 6;
+    return;
+  }
+  const int zone = (level - 1) / 10;
+  tileSet = zone;
+  track = level % 10 == 0 ? 7 : zone;
+}
+
+}  // namespace
+
+void RunGameLoop(int firstLevel, int players) {
+  for (;;) {
+    if (firstLevel > 0) {
+      const int devices[4] = {CONTROL_KEYS_A, CONTROL_KEYS_B, 0, 1};
+      for (int p = 0; p < PLAYERS; ++p) gs.playerControl[p] = p < players ? devices[p] : CONTROL_NONE;
+    } else if (!gs.resumeMark) {
+      RunTitleScreen();
+    }
+    StartNewGame();
+    if (firstLevel > 0) {
+      gs.levelNumber = firstLevel;
+      firstLevel = 0;
+    }
+    if (gs.resumeMark) {
+      gs.resumeMark = 0;
+      LoadSave();
+    }
+    do {
+      SetUpLevel();
+      PlayLevel();
+    } while (FinishLevel());
+  }
+}
+
+void StartNewGame() {
+  gs.levelNumber = 1;
+  gs.emeraldsCollected = 0;
+  NewGamePlayers();
+  gs.animalsFreed = 0;
+}
+
+void SetUpLevel() {
+  LevelStartPlayers();
+  ResetObjects();
+  gs.springTimer = 0;
+  gs.skyScroll = 0;
+  ResetLevelBanner();
+  gs.clockFrame = 0;
+  if (gs.levelNumber % 10 == 1) {
+    gs.clockMinutes = 0;
+    gs.clockSeconds = 0;
+  }
+  gs.levelEnd = LEVEL_PLAYING;
+  gs.screenBrightness = 0;
+  LoadLevel();
+  UpdateRings();
+  ApplyZoneParameters(gs.levelNumber);
+  ZoneLookAndTune(gs.levelNumber, gs.tileSet, gs.musicTrack);
+  if (IsBossLevel(gs.levelNumber)) PlaceBoss();
+  PlayMusic();
+  if (KeyDown(VK_F12)) gs.tileSet = 6;
+  gs.levelEnd = LEVEL_PLAYING;
+}
+
+void PlayLevel() {
+  // Closing the window now counts as quitting the level, so the save is
+  // written as for Escape.
+  SetCloseDeferred(true);
+  for (;;) {
+    HandleCheatKeys();
+    UpdateGame();
+    DrawGameScreen();
+    CheckPause();
+    AnimateTiles();
+    Present();
+    if (gs.levelEnd != LEVEL_PLAYING) return;
+  }
+}
+
+void UpdateGame() {
+  if (KeyHit(VK_ESCAPE) == 1 || CloseRequested()) gs.levelEnd = LEVEL_QUIT;
+  AdvanceZoneClock();
+  gs.screenBrightness += 4;
+  if (gs.screenBrightness > 255) gs.screenBrightness = 255;
+  UpdateLevelBanner();
+  UpdateMusic();
+  int stepped = 0;
+  for (int p = 0; p < PLAYERS; ++p) {
+    if (gs.playerState[p] == PLAYER_OUT) continue;
+    ReadPlayerInput(p);
+    UpdatePlayer(p);
+    MovePlayer(p);
+    CollidePlayerTerrain(p);
+    ++stepped;
+  }
+  if (stepped == 0) gs.levelEnd = LEVEL_NO_PLAYERS;
+  UpdateRings();
+  UpdateObjects();
+  UpdateFireballs();
+  UpdateExplosions();
+  UpdateAnimals();
+  AdvanceSky();
+}
+
+void HandleCheatKeys() {
+  if (KeyDown(VK_LSHIFT) && KeyDown(VK_LCONTROL) && KeyHit(VK_F11) == 1) {
+    gs.cheatMode += 1;
+    if (gs.cheatMode > 1) gs.cheatMode = 0;
+    PlaySound(sfx[SFX_SHOOT], 0);
+  }
+  if (gs.cheatMode != 1) return;
+  if (KeyHit(VK_F11) == 1) gs.levelEnd = LEVEL_COMPLETE;
+  if (KeyHit(VK_F9) == 1) {
+    gs.levelNumber -= 1;
+    if (gs.levelNumber < 1) gs.levelNumber = 60;
+    ResetLevelBanner();
+  }
+  if (KeyHit(VK_F10) == 1) {
+    gs.levelNumber += 1;
+    if (gs.levelNumber > 61) gs.levelNumber = 1;
+    ResetLevelBanner();
+  }
+}
+
+void CheckPause() {
+  if (KeyHit('P') < 1) return;
+  SetChannelVolume(gs.musicChannel, 0.0f);
+  SetChannelVolume(gs.musicLoopChannel, 0.0f);
+  const int x = gs.screenWidth == 640 ? 249 : 441;
+  const int y = gs.screenWidth == 640 ? 230 : 360;
+  for (;;) {
+    DrawGameScreen();
+    DrawFrame(imgPause, x, y, 1);
+    Present();
+    if (KeyHit('P') == 1) break;
+    if (KeyHit(VK_ESCAPE) == 1) break;
+    // A closed window ends the pause; the next update quits the level.
+    if (CloseRequested()) break;
+  }
+  SetChannelVolume(gs.musicChannel, 0.8f);
+  SetChannelVolume(gs.musicLoopChannel, 0.8f);
+}

@@ -1,0 +1,131 @@
+// What follows a level: the fades, the emerald award, game over, the end of
+// the game with its credits, and the save file.
+#include "audio/audio.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "shell/assets.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+bool IsZoneBossLevel(int level) { return level % 10 == 0 && level >= 10 && level <= 60; }
+
+void DrawGameOverSign() {
+  if (gs.screenWidth == 640) {
+    DrawFrame(imgPause, 249, 230, 0);
+  } else {
+    DrawFrame(imgPause, 441, 360, 0);
+  }
+}
+
+void DrawEmeraldRow() {
+  const int n = gs.emeraldsCollected;
+  const int y = gs.screenWidth == 640 ? 234 : 378;
+  for (int i = 0; i < n; ++i) DrawFrame(imgEmeralds, 14 * i + (gs.screenWidth - 12 * n) / 2, y, i);
+}
+
+void AwardEmerald() {
+  gs.musicTrack = 9;
+  PlayMusic();
+  gs.emeraldsCollected += 1;
+  if (gs.emeraldsCollected > 6) gs.emeraldsCollected = 6;
+  int v = 0;
+  do {
+    Clear();
+    v += 4;
+    SetColour(v, v, v);
+    DrawEmeraldRow();
+    Present();
+  } while (v < 255);
+  v = 1000;
+  do {
+    Clear();
+    v -= 4;
+    SetColour(v, v, v);
+    DrawEmeraldRow();
+    Present();
+  } while (v > -100);
+  Clear();
+  Present();
+}
+
+void ShowGameOver() {
+  int v = 255;
+  do {
+    Clear();
+    v -= 4;
+    SetColour(v, v, v);
+    DrawGameOverSign();
+    Present();
+  } while (v > -400);
+  Clear();
+  Present();
+}
+
+void PlayEnding() {
+  if (gs.screenWidth == 640) WriteUnlockMarker();
+  gs.musicChannel = PlaySound(musicOther[4], 0);
+  SetChannelVolume(gs.musicChannel, 0.8f);
+  for (int k = 0; k < 6; ++k) {
+    ShowCreditsPage(k);
+    PlayEndingScene(k);
+  }
+  ShowCreditsPage(6);
+}
+
+}  // namespace
+
+bool FinishLevel() {
+  // Only a quit keeps a close of the window waiting, until the save is written.
+  if (gs.levelEnd != LEVEL_QUIT) SetCloseDeferred(false);
+  StopMusic();
+  int start = 255;
+  int end = 0;
+  if (gs.levelEnd == LEVEL_COMPLETE) {
+    if (IsZoneBossLevel(gs.levelNumber)) {
+      start = 500;
+      end = -1400;
+      gs.musicTrack = 8;
+      PlayMusic();
+    } else {
+      start = 500;
+      end = -200;
+    }
+    gs.levelNumber += 1;
+    if (gs.levelNumber >= 62) gs.levelEnd = LEVEL_GAME_DONE;
+  }
+  if (gs.levelEnd == LEVEL_NO_PLAYERS) {
+    start = 1500;
+    end = -2000;
+    gs.musicTrack = 10;
+    PlayMusic();
+  }
+
+  gs.screenBrightness = start;
+  do {
+    gs.screenBrightness -= 4;
+    DrawGameScreen();
+    if (gs.levelEnd == LEVEL_NO_PLAYERS) DrawGameOverSign();
+    Present();
+  } while (gs.screenBrightness > end);
+
+  const int level = gs.levelNumber;
+  if (gs.levelEnd == LEVEL_COMPLETE && gs.clockMinutes < 20 && level % 10 == 1 && level >= 11 &&
+      level <= 61) {
+    AwardEmerald();
+  }
+  if (gs.levelEnd == LEVEL_NO_PLAYERS) ShowGameOver();
+  if (gs.levelEnd == LEVEL_GAME_DONE) PlayEnding();
+  if (gs.levelEnd == LEVEL_NO_PLAYERS || gs.levelEnd == LEVEL_GAME_DONE) {
+    DeleteSave();
+    ShowMakerSplash();
+  }
+  SetColour(255, 255, 255);
+  if (gs.levelEnd == LEVEL_QUIT) {
+    if (gs.levelNumber > 1) WriteSave();
+    SetCloseDeferred(false);
+    if (CloseRequested()) EndRun(0);
+  }
+  return gs.levelEnd == LEVEL_COMPLETE;
+}
