@@ -1,0 +1,259 @@
+// The software compositor: every drawing call lands in a 32-bit back buffer
+// of the display size, so a frame is the same to the pixel on screen and in
+// a headless run.
+//
+// Pixel rules, per colour channel, all values 0..255 and integer:
+//   div255(v)  = v / 255 rounded to nearest (exact for 0..65025)
+//   S          = div255(src * tint)         the tinted source channel
+//   A          = div255(srcAlpha * alpha8)  alpha8 = round(SetAlpha * 255)
+//   MASK   dst = S                          where srcAlpha >= 128; global alpha ignored
+//   SOLID  dst = S                          every pixel of the frame rectangle
+//   ALPHA  dst = div255(dst * (255 - A) + S * A)
+//   LIGHT  dst = min(255, dst + div255(S * A))
+//   SHADE  dst = div255(dst * (255 - A) + div255(dst * S) * A)
+// Our images are 1-bit masked: in every mode but SOLID a source pixel with
+// alpha below 128 is skipped. Rectangles use white as the source (so S is
+// the tint) with alpha 255. The back buffer is always opaque (alpha 255).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core.h"
+
+namespace vzp {
+namespace {
+
+std::vector<uint32_t> gBack, gFront;
+int gWidth = 0, gHeight = 0;
+
+int gViewX = 0, gViewY = 0, gViewW = 0, gViewH = 0;
+int gOriginX = 0, gOriginY = 0;
+int gBlend = BLEND_MASK;
+int gTintR = 255, gTintG = 255, gTintB = 255;
+bool gTinted = false;
+int gAlpha8 = 255;
+uint32_t gClear = 0xff000000u;
+
+uint8_t gTintTable[3][256];  // S for each source value, per channel
+
+inline int Div255(int v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+void BuildTintTables() {
+  const int tint[3] = {gTintR, gTintG, gTintB};
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) gTintTable[c][v] = static_cast<uint8_t>(Div255(v * tint[c]));
+  gTinted = gTintR != 255 || gTintG != 255 || gTintB != 255;
+}
+
+struct TablesInit {
+  TablesInit() { BuildTintTables(); }
+} gTablesInit;
+
+inline uint32_t Tint(uint32_t src) {
+  return 0xff000000u | uint32_t{gTintTable[0][(src >> 16) & 255]} << 16 |
+         uint32_t{gTintTable[1][(src >> 8) & 255]} << 8 | gTintTable[2][src & 255];
+}
+
+// One blended channel; s is the tinted source, a the weight 0..255.
+template <int Mode>
+inline int Channel(int d, int s, int a) {
+  if constexpr (Mode == BLEND_ALPHA) return Div255(d * (255 - a) + s * a);
+  if constexpr (Mode == BLEND_LIGHT) return std::min(255, d + Div255(s * a));
+  if constexpr (Mode == BLEND_SHADE) return Div255(d * (255 - a) + Div255(d * s) * a);
+  return s;
+}
+
+// dst under a tinted, opaque-alpha source s with weight a.
+template <int Mode>
+inline uint32_t Blend(uint32_t d, uint32_t s, int a) {
+  const int r = Channel<Mode>(static_cast<int>((d >> 16) & 255), static_cast<int>((s >> 16) & 255), a);
+  const int g = Channel<Mode>(static_cast<int>((d >> 8) & 255), static_cast<int>((s >> 8) & 255), a);
+  const int b = Channel<Mode>(static_cast<int>(d & 255), static_cast<int>(s & 255), a);
+  return 0xff000000u | static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+// The clip rectangle: the viewport inside the display.
+struct Clip {
+  int x0, y0, x1, y1;
+};
+
+Clip CurrentClip() {
+  Clip c{std::max(gViewX, 0), std::max(gViewY, 0),
+         static_cast<int>(std::min<long>(long{gViewX} + gViewW, gWidth)),
+         static_cast<int>(std::min<long>(long{gViewY} + gViewH, gHeight))};
+  return c;
+}
+
+// Draws the clipped part of a frame under the blend mode `Mode`.
+template <int Mode>
+void BlendFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
+  const int w = im.width;
+  const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * im.height;
+  const int cx0 = std::max(c.x0, dx), cx1 = std::min(c.x1, dx + w);
+  const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + im.height);
+  for (int y = cy0; y < cy1; ++y) {
+    const uint32_t* src = px + static_cast<size_t>(y - dy) * w;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
+    for (int x = cx0; x < cx1; ++x) {
+      const uint32_t s = src[x - dx];
+      const int sa = static_cast<int>(s >> 24);
+      if constexpr (Mode == BLEND_SOLID) {
+        dst[x] = Tint(s);
+      } else {
+        if (sa < 128) continue;
+        dst[x] = Blend<Mode>(dst[x], Tint(s), Div255(sa * gAlpha8));
+      }
+    }
+  }
+}
+
+// MASK: copies the opaque runs of each row, tinted through the tables when
+// the colour is not white.
+void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
+  const int w = im.width, h = im.height;
+  const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * h;
+  const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
+  const int lo = c.x0 - dx, hi = c.x1 - dx;  // visible frame columns [lo, hi)
+  const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + h);
+  for (int y = cy0; y < cy1; ++y) {
+    const int fy = y - dy;
+    const uint32_t* src = px + static_cast<size_t>(fy) * w;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
+    for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
+      const int a = std::max<int>(im.spans[k].x, lo);
+      const int b = std::min<int>(im.spans[k].x + im.spans[k].len, hi);
+      if (gTinted) {
+        for (int x = a; x < b; ++x) dst[dx + x] = Tint(src[x]);
+      } else {
+        for (int x = a; x < b; ++x) dst[dx + x] = src[x] | 0xff000000u;
+      }
+    }
+  }
+}
+
+template <int Mode>
+void BlendRect(const Clip& c) {
+  const uint32_t s = 0xff000000u | static_cast<uint32_t>(gTintR << 16 | gTintG << 8 | gTintB);
+  for (int y = c.y0; y < c.y1; ++y) {
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
+    if constexpr (Mode == BLEND_MASK || Mode == BLEND_SOLID) {
+      std::fill(dst + c.x0, dst + c.x1, s);
+    } else {
+      for (int x = c.x0; x < c.x1; ++x) dst[x] = Blend<Mode>(dst[x], s, gAlpha8);
+    }
+  }
+}
+
+}  // namespace
+
+void AllocateFrameBuffers(int width, int height) {
+  gWidth = std::max(width, 0);
+  gHeight = std::max(height, 0);
+  gBack.assign(static_cast<size_t>(gWidth) * gHeight, 0xff000000u);
+  gFront = gBack;
+  gViewX = gViewY = 0;
+  gViewW = gWidth;
+  gViewH = gHeight;
+  gOriginX = gOriginY = 0;
+}
+
+void FlipFrameBuffers() { std::copy(gBack.begin(), gBack.end(), gFront.begin()); }
+
+}  // namespace vzp
+
+using namespace vzp;
+
+int DisplayWidth() { return gWidth; }
+int DisplayHeight() { return gHeight; }
+const uint32_t* FramePixels() { return gFront.empty() ? nullptr : gFront.data(); }
+const uint32_t* BackBufferPixels() { return gBack.empty() ? nullptr : gBack.data(); }
+
+void DrawFrame(int image, int x, int y, int frame) {
+  if (DrawLogActive()) DrawLog("DrawFrame %s %d %d %d", ImageLogName(image), x, y, frame);
+  const Image* im = GetImage(image);
+  if (!im || frame < 0 || frame >= im->frames) return;
+  const int dx = x + gOriginX, dy = y + gOriginY;
+  const Clip c = CurrentClip();
+  // Whole draws outside the clip cost nothing.
+  if (dx >= c.x1 || dy >= c.y1 || dx + im->width <= c.x0 || dy + im->height <= c.y0) return;
+  switch (gBlend) {
+    case BLEND_SOLID: BlendFrame<BLEND_SOLID>(*im, frame, dx, dy, c); break;
+    case BLEND_ALPHA: BlendFrame<BLEND_ALPHA>(*im, frame, dx, dy, c); break;
+    case BLEND_LIGHT: BlendFrame<BLEND_LIGHT>(*im, frame, dx, dy, c); break;
+    case BLEND_SHADE: BlendFrame<BLEND_SHADE>(*im, frame, dx, dy, c); break;
+    default: MaskFrame(*im, frame, dx, dy, c); break;
+  }
+}
+
+void DrawRect(int x, int y, int w, int h) {
+  if (DrawLogActive()) DrawLog("DrawRect %d %d %d %d", x, y, w, h);
+  if (w <= 0 || h <= 0) return;
+  Clip c = CurrentClip();
+  const long rx = long{x} + gOriginX, ry = long{y} + gOriginY;
+  c.x0 = static_cast<int>(std::max<long>(c.x0, rx));
+  c.y0 = static_cast<int>(std::max<long>(c.y0, ry));
+  c.x1 = static_cast<int>(std::min<long>(c.x1, rx + w));
+  c.y1 = static_cast<int>(std::min<long>(c.y1, ry + h));
+  if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
+  switch (gBlend) {
+    case BLEND_SOLID: BlendRect<BLEND_SOLID>(c); break;
+    case BLEND_ALPHA: BlendRect<BLEND_ALPHA>(c); break;
+    case BLEND_LIGHT: BlendRect<BLEND_LIGHT>(c); break;
+    case BLEND_SHADE: BlendRect<BLEND_SHADE>(c); break;
+    default: BlendRect<BLEND_MASK>(c); break;
+  }
+}
+
+void SetColour(int r, int g, int b) {
+  if (DrawLogActive()) DrawLog("SetColour %d %d %d", r, g, b);
+  r = std::clamp(r, 0, 255);
+  g = std::clamp(g, 0, 255);
+  b = std::clamp(b, 0, 255);
+  if (r == gTintR && g == gTintG && b == gTintB) return;
+  gTintR = r;
+  gTintG = g;
+  gTintB = b;
+  BuildTintTables();
+}
+
+void SetAlpha(float alpha) {
+  if (DrawLogActive()) DrawLog("SetAlpha %g", static_cast<double>(alpha));
+  if (!(alpha > 0.0f)) alpha = 0.0f;  // NaN counts as 0
+  if (alpha > 1.0f) alpha = 1.0f;
+  gAlpha8 = static_cast<int>(std::lround(alpha * 255.0f));
+}
+
+void SetBlend(int mode) {
+  if (DrawLogActive()) DrawLog("SetBlend %d", mode);
+  // An unknown mode draws as MASK, the plainest one.
+  gBlend = mode >= BLEND_MASK && mode <= BLEND_SHADE ? mode : BLEND_MASK;
+}
+
+void SetViewport(int x, int y, int w, int h) {
+  if (DrawLogActive()) DrawLog("SetViewport %d %d %d %d", x, y, w, h);
+  gViewX = x;
+  gViewY = y;
+  gViewW = std::max(w, 0);
+  gViewH = std::max(h, 0);
+}
+
+void SetOrigin(int x, int y) {
+  if (DrawLogActive()) DrawLog("SetOrigin %d %d", x, y);
+  gOriginX = x;
+  gOriginY = y;
+}
+
+void SetClearColour(int r, int g, int b) {
+  if (DrawLogActive()) DrawLog("SetClearColour %d %d %d", r, g, b);
+  gClear = 0xff000000u | static_cast<uint32_t>(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 |
+                                               std::clamp(b, 0, 255));
+}
+
+void Clear() {
+  if (DrawLogActive()) DrawLog("Clear");
+  const Clip c = CurrentClip();
+  for (int y = c.y0; y < c.y1; ++y) {
+    uint32_t* row = gBack.data() + static_cast<size_t>(y) * gWidth;
+    std::fill(row + c.x0, row + c.x1, gClear);
+  }
+}

@@ -1,0 +1,126 @@
+// Private to the video, input, clock and harness parts of the platform
+// layer: what the files share with each other and with the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vzp {
+
+// ---- images (images.cpp) ------------------------------------------------------
+
+// An opaque run of pixels in one row of a frame.
+struct Span {
+  uint16_t x;
+  uint16_t len;
+};
+
+struct Image {
+  int width = 0;   // frame size
+  int height = 0;
+  int frames = 0;
+  int maskWords = 0;             // 64-bit words per mask row
+  std::vector<uint32_t> pixels;  // frames x height x width, 0xAARRGGBB
+  std::vector<uint64_t> masks;   // frames x height x maskWords, bit x of a row = pixel x
+  std::vector<Span> spans;       // every row's opaque runs, frame after frame
+  std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
+  std::string name;              // for the draw log; empty = "img#N"
+};
+
+// The image behind a handle, or nullptr for 0 and unknown handles.
+const Image* GetImage(int image);
+// The draw log's name for an image handle.
+const char* ImageLogName(int image);
+
+// ---- compositor (compositor.cpp) ---------------------------------------------
+
+// Makes (or remakes) the back and front buffers, black, and resets the
+// viewport to the whole display and the origin to 0, 0.
+void AllocateFrameBuffers(int width, int height);
+// Copies the back buffer to the front buffer.
+void FlipFrameBuffers();
+
+// ---- input (input.cpp) -------------------------------------------------------
+
+constexpr int MAX_PADS = 8;
+constexpr int PAD_BUTTONS = 32;
+
+// Key and button changes from either back-end. `repeat` downs (autorepeat)
+// change nothing.
+void SetKeyState(int key, bool down);
+// Pad state written by the SDL back-end and by the test hooks.
+void SetPadAxes(int port, float x, float y);
+void SetPadDpad(int port, bool left, bool right, bool up, bool down);
+void SetPadButton(int port, int button, bool down);
+// How many ports real devices occupy (SDL back-end).
+void SetConnectedPads(int count);
+
+// ---- clock (clock.cpp) -------------------------------------------------------
+
+// Starts the clock: virtual (headless) or real.
+void StartClock(bool virtualClock);
+// Microseconds since the clock started (virtual: milliseconds x 1000).
+int64_t ClockMicros();
+// Waits for the next frame's due time and sets up the one after it; the
+// frame number is the count of Present calls including this one.
+void PaceFrame(long frameNumber);
+
+// ---- harness (harness.cpp) ---------------------------------------------------
+
+// After the frame-th Present has shown its frame and paced: frame times,
+// --dump-every, and the end of a --frames run.
+void HarnessAfterPresent(long frame);
+
+// True while calls of the current frame go to the draw log.
+bool DrawLogActive();
+// Writes one line to the draw log ('\n' added).
+void DrawLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+enum ScriptKind { SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON };
+
+struct ScriptEvent {
+  long frame = 0;
+  ScriptKind kind = SCRIPT_KEY;
+  int code = 0;   // key code, or port for axis and button
+  int button = 0;
+  bool down = false;
+  float x = 0, y = 0;
+};
+
+// Parses one script line and appends its events (a tap gives two). Blank
+// lines and comments append nothing. False with a message in `error` when
+// the line is not understood.
+bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::string& error);
+// The key names of the script ("Left", "RCtrl", "A", ...) or a decimal
+// code; -1 when unknown.
+int ScriptKeyCode(const char* name);
+// "A-B" (or a single frame "A") into from and to; false when malformed.
+bool ParseFrameRange(const char* text, long& from, long& to);
+
+// ---- back-ends ----------------------------------------------------------------
+
+// Headless back-end (backend_headless.cpp): loads the script (exits 2 when
+// it cannot be read or parsed) and applies its frame-0 events.
+void HeadlessStart(const RunOptions& options);
+// Applies the script events of frame `frame` (Present calls so far).
+void HeadlessApplyScript(long frame);
+// The next --answers entry; 0 when none is left.
+int HeadlessAnswer();
+
+// SDL back-end (backend_sdl.cpp). Video is initialised only here.
+void SdlStart();
+void SdlOpenDisplay(int width, int height, bool fullScreen);
+void SdlShowFrame(const uint32_t* argb, int width, int height);
+void SdlPumpEvents();
+void SdlSetTitle(const char* title);
+void SdlHideMouse();
+int SdlAsk(const char* text, const char* caption);
+void SdlSleepMicros(int64_t micros);
+void SdlStop();
+// Set by the SDL back-end when the window is closed.
+void RequestClose();
+
+}  // namespace vzp

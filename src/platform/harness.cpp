@@ -1,0 +1,327 @@
+// Run control: the command line, the start and end of a run, and the
+// harness outputs (draw log, sound log, state dumps, screenshot, frame
+// times). The flags and formats are relied on by scripts and tools outside
+// the game, so they change only together with them.
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core.h"
+#include "platform/internal.h"
+
+namespace vzp {
+namespace {
+
+RunOptions gOptions;
+bool gStarted = false;
+void (*gDumper)(std::FILE*) = nullptr;
+std::FILE* gDrawLog = nullptr;
+std::FILE* gSoundLog = nullptr;
+std::FILE* gFrameTimes = nullptr;
+std::FILE* gDumpEvery = nullptr;
+long gLastDumpedFrame = -1;
+
+const char* const kUsage =
+    "Usage: varko-zeel [options]\n"
+    "\n"
+    "Plays Varko Zeel in a window. With --headless it runs without a window or\n"
+    "sound device on a virtual clock, for tests and scripted runs.\n"
+    "\n"
+    "  --headless            no window, no sound device, virtual clock\n"
+    "  --data DIR            working folder holding Data/ and the save file\n"
+    "  --seed N              seed the random generator with N\n"
+    "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
+    "  --script FILE         scripted input, one event a line\n"
+    "  --frames N            end the run after the N-th frame\n"
+    "  --level L             start a new game at level L (with --players)\n"
+    "  --players K           players joined for --level\n"
+    "  --joysticks N         virtual joysticks\n"
+    "  --dump-state FILE     game state as JSON at the end of the run\n"
+    "  --dump-every N        with --dump-state: one line every N frames\n"
+    "  --screenshot FILE     the last frame as a PNG\n"
+    "  --draw-log FILE       every drawing call, one a line\n"
+    "  --sound-log FILE      every sound call, one a line\n"
+    "  --log-frames A-B      log only frames A to B\n"
+    "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
+    "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --help, --version\n";
+
+bool ParseLong(const char* text, long min, long max, long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || *end || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseAnswers(const char* text, std::vector<int>& out) {
+  out.clear();
+  std::string s = text;
+  size_t pos = 0;
+  while (pos <= s.size()) {
+    size_t comma = s.find(',', pos);
+    if (comma == std::string::npos) comma = s.size();
+    std::string word = s.substr(pos, comma - pos);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "yes" || word == "y")
+      out.push_back(1);
+    else if (word == "no" || word == "n")
+      out.push_back(0);
+    else if (word == "cancel" || word == "c")
+      out.push_back(-1);
+    else if (!(word.empty() && s.empty()))
+      return false;
+    pos = comma + 1;
+  }
+  return true;
+}
+
+std::FILE* OpenOutput(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::exit(2);
+  }
+  return f;
+}
+
+bool FrameLogged(long frame) {
+  return gOptions.logFrom < 0 || (frame >= gOptions.logFrom && frame <= gOptions.logTo);
+}
+
+void WriteDump(std::FILE* f) {
+  if (gDumper)
+    gDumper(f);
+  else
+    std::fprintf(f, "{\"frame\":%ld,\"millisecs\":%d}", PresentCount(), MilliSecs());
+}
+
+}  // namespace
+
+bool DrawLogActive() { return gDrawLog && FrameLogged(PresentCount()); }
+
+void DrawLog(const char* fmt, ...) {
+  if (!gDrawLog) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(gDrawLog, fmt, ap);
+  va_end(ap);
+  std::fputc('\n', gDrawLog);
+}
+
+bool ParseFrameRange(const char* text, long& from, long& to) {
+  if (!text) return false;
+  const char* dash = std::strchr(text, '-');
+  if (!dash) {
+    long v;
+    if (!ParseLong(text, 0, 2147483647L, v)) return false;
+    from = to = v;
+    return true;
+  }
+  std::string a(text, dash), b(dash + 1);
+  long va, vb;
+  if (!ParseLong(a.c_str(), 0, 2147483647L, va) || !ParseLong(b.c_str(), 0, 2147483647L, vb) || vb < va)
+    return false;
+  from = va;
+  to = vb;
+  return true;
+}
+
+// Called by Present once the frame is shown and the clock has moved on.
+void HarnessAfterPresent(long frame) {
+  if (gFrameTimes) std::fprintf(gFrameTimes, "%ld %lld\n", frame, static_cast<long long>(ClockMicros()));
+  if (gDumpEvery && gOptions.dumpEvery > 0 && frame % gOptions.dumpEvery == 0) {
+    WriteDump(gDumpEvery);
+    std::fputc('\n', gDumpEvery);
+    gLastDumpedFrame = frame;
+  }
+  if (gOptions.frames >= 0 && frame >= gOptions.frames) EndRun(0);
+}
+
+}  // namespace vzp
+
+using namespace vzp;
+
+// Weak while the audio part still carries its own stand-in.
+__attribute__((weak)) void SoundLog(const char* fmt, ...) {
+  if (!gSoundLog || !FrameLogged(PresentCount())) return;
+  std::fprintf(gSoundLog, "%ld %d ", PresentCount(), MilliSecs());
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(gSoundLog, fmt, ap);
+  va_end(ap);
+  std::fputc('\n', gSoundLog);
+}
+
+int ParseCommandLine(int argc, char** argv, RunOptions& out) {
+  out = RunOptions{};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool haveValue = false;
+    const size_t eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      haveValue = true;
+    }
+    auto takesValue = [&](const char*) {
+      if (haveValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    auto bad = [&](const char* why) {
+      std::fprintf(stderr, "varko-zeel: %s %s (see --help)\n", arg.c_str(), why);
+      return 2;
+    };
+    long n = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 1;
+    } else if (arg == "--version") {
+      std::printf("Varko Zeel %s\n", VZ_VERSION);
+      return 1;
+    } else if (arg == "--headless") {
+      out.headless = true;
+    } else if (arg == "--data") {
+      if (!takesValue("DIR") || value.empty()) return bad("needs a folder");
+      out.dataDir = value;
+    } else if (arg == "--seed") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648L, 4294967295L, n))
+        return bad("needs a whole number");
+      out.haveSeed = true;
+      out.seed = static_cast<uint32_t>(n);
+    } else if (arg == "--answers") {
+      if (!takesValue("LIST") || !ParseAnswers(value.c_str(), out.answers))
+        return bad("needs a list of yes, no and cancel, separated by commas");
+    } else if (arg == "--script") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.scriptFile = value;
+    } else if (arg == "--frames") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, 2147483647L, n)) return bad("needs a count of 0 or more");
+      out.frames = n;
+    } else if (arg == "--level") {
+      if (!takesValue("L") || !ParseLong(value.c_str(), 1, 61, n)) return bad("needs a level from 1 to 61");
+      out.level = static_cast<int>(n);
+    } else if (arg == "--players") {
+      if (!takesValue("K") || !ParseLong(value.c_str(), 1, 4, n)) return bad("needs 1 to 4 players");
+      out.players = static_cast<int>(n);
+    } else if (arg == "--joysticks") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, MAX_PADS, n)) return bad("needs 0 to 8 joysticks");
+      out.joysticks = static_cast<int>(n);
+    } else if (arg == "--dump-state") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.dumpState = value;
+    } else if (arg == "--dump-every") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 1, 2147483647L, n)) return bad("needs a count of 1 or more");
+      out.dumpEvery = static_cast<int>(n);
+    } else if (arg == "--screenshot") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.screenshot = value;
+    } else if (arg == "--draw-log") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.drawLog = value;
+    } else if (arg == "--sound-log") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.soundLog = value;
+    } else if (arg == "--log-frames") {
+      if (!takesValue("A-B") || !ParseFrameRange(value.c_str(), out.logFrom, out.logTo))
+        return bad("needs a frame range A-B");
+    } else if (arg == "--audio-out") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.audioOut = value;
+    } else if (arg == "--frame-times") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.frameTimes = value;
+    } else {
+      std::fprintf(stderr, "varko-zeel: unknown option %s (see --help)\n", argv[i]);
+      return 2;
+    }
+  }
+  if (out.dumpEvery > 0 && out.dumpState.empty()) {
+    std::fprintf(stderr, "varko-zeel: --dump-every needs --dump-state FILE\n");
+    return 2;
+  }
+  return 0;
+}
+
+void PlatformStart(const RunOptions& options) {
+  gOptions = options;
+  gStarted = true;
+  // Output paths are taken relative to where the run was started, before
+  // changing into the data folder.
+  char cwd[4096];
+  std::string base;
+  if (getcwd(cwd, sizeof cwd)) base = cwd;
+  auto absolute = [&](std::string& p) {
+    if (!p.empty() && p[0] != '/' && !base.empty()) p = base + "/" + p;
+  };
+  absolute(gOptions.scriptFile);
+  absolute(gOptions.dumpState);
+  absolute(gOptions.screenshot);
+  absolute(gOptions.drawLog);
+  absolute(gOptions.soundLog);
+  absolute(gOptions.audioOut);
+  absolute(gOptions.frameTimes);
+  if (!gOptions.dataDir.empty() && chdir(gOptions.dataDir.c_str()) != 0) {
+    std::fprintf(stderr, "varko-zeel: cannot use data folder %s: %s\n", gOptions.dataDir.c_str(),
+                 std::strerror(errno));
+    std::exit(2);
+  }
+  if (!gOptions.drawLog.empty()) gDrawLog = OpenOutput(gOptions.drawLog);
+  if (!gOptions.soundLog.empty()) gSoundLog = OpenOutput(gOptions.soundLog);
+  if (!gOptions.frameTimes.empty()) gFrameTimes = OpenOutput(gOptions.frameTimes);
+  if (!gOptions.dumpState.empty() && gOptions.dumpEvery > 0) gDumpEvery = OpenOutput(gOptions.dumpState);
+  SetVirtualJoystickCount(gOptions.joysticks);
+  StartClock(gOptions.headless);
+  if (gOptions.headless)
+    HeadlessStart(gOptions);
+  else
+    SdlStart();
+  AudioStart(gOptions.headless);
+}
+
+const RunOptions& GetRunOptions() { return gOptions; }
+bool IsHeadless() { return !gStarted || gOptions.headless; }
+
+void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
+
+void EndRun(int status) {
+  if (!gOptions.dumpState.empty()) {
+    if (gDumpEvery) {
+      if (gLastDumpedFrame != PresentCount()) {
+        WriteDump(gDumpEvery);
+        std::fputc('\n', gDumpEvery);
+      }
+      std::fclose(gDumpEvery);
+      gDumpEvery = nullptr;
+    } else if (std::FILE* f = std::fopen(gOptions.dumpState.c_str(), "w")) {
+      WriteDump(f);
+      std::fclose(f);
+    } else {
+      std::fprintf(stderr, "varko-zeel: cannot write %s\n", gOptions.dumpState.c_str());
+    }
+  }
+  if (!gOptions.screenshot.empty()) {
+    if (!FramePixels())
+      std::fprintf(stderr, "varko-zeel: no screenshot: the display was never opened\n");
+    else
+      WritePng(gOptions.screenshot.c_str(), FramePixels(), DisplayWidth(), DisplayHeight());
+  }
+  for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes}) {
+    if (*f) std::fclose(*f);
+    *f = nullptr;
+  }
+  AudioFinish();
+  if (!gOptions.headless && gStarted) SdlStop();
+  std::fflush(stdout);
+  std::exit(status);
+}

@@ -1,0 +1,241 @@
+// Images: PNG decoding with the mask colour, cutting strips into frames,
+// and the per-frame opacity data the compositor and PixelOverlap use.
+//
+// Every frame keeps two views of which pixels are opaque (alpha 128 or
+// more): a bitmask (rows of 64-bit words, bit x = pixel x) for overlap
+// tests, and the opaque runs of each row for masked drawing.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/core.h"
+
+namespace vzp {
+namespace {
+
+std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
+uint32_t gMaskRgb = 0x000000;                 // black until the game says otherwise
+char gLogName[32];
+
+bool Opaque(uint32_t argb) { return (argb >> 24) >= 128; }
+
+// Builds the bitmasks and the runs of every frame from its pixels.
+void BuildOpacity(Image& im) {
+  const int w = im.width, h = im.height;
+  im.maskWords = (w + 63) / 64;
+  im.masks.assign(static_cast<size_t>(im.frames) * h * im.maskWords, 0);
+  im.spans.clear();
+  im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
+  for (int f = 0; f < im.frames; ++f) {
+    const uint32_t* px = im.pixels.data() + static_cast<size_t>(f) * w * h;
+    uint64_t* mask = im.masks.data() + static_cast<size_t>(f) * h * im.maskWords;
+    uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(f) * (h + 1);
+    for (int y = 0; y < h; ++y) {
+      rows[y] = static_cast<uint32_t>(im.spans.size());
+      const uint32_t* row = px + static_cast<size_t>(y) * w;
+      int x = 0;
+      while (x < w) {
+        while (x < w && !Opaque(row[x])) ++x;
+        const int start = x;
+        while (x < w && Opaque(row[x])) {
+          mask[static_cast<size_t>(y) * im.maskWords + x / 64] |= uint64_t{1} << (x % 64);
+          ++x;
+        }
+        if (x > start) im.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+      }
+    }
+    rows[h] = static_cast<uint32_t>(im.spans.size());
+  }
+}
+
+// Cuts frames of fw x fh out of a picture of pw x ph, frames numbered left
+// to right, then down; frames (or parts) beyond the picture are transparent.
+int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
+  auto im = std::make_unique<Image>();
+  im->width = fw;
+  im->height = fh;
+  im->frames = count;
+  im->pixels.assign(static_cast<size_t>(count) * fw * fh, 0);
+  const int perRow = std::max(1, pw / fw);
+  for (int k = 0; k < count; ++k) {
+    const int index = first + k;
+    const int sx = (index % perRow) * fw, sy = (index / perRow) * fh;
+    uint32_t* dst = im->pixels.data() + static_cast<size_t>(k) * fw * fh;
+    for (int y = 0; y < fh && sy + y < ph; ++y) {
+      const int n = std::min(fw, pw - sx);
+      if (n <= 0) break;
+      std::memcpy(dst + static_cast<size_t>(y) * fw, picture + static_cast<size_t>(sy + y) * pw + sx,
+                  static_cast<size_t>(n) * 4);
+    }
+  }
+  BuildOpacity(*im);
+  gImages.push_back(std::move(im));
+  return static_cast<int>(gImages.size());
+}
+
+// Decodes a PNG into 0xAARRGGBB (BGRA bytes on a little-endian machine),
+// mask-coloured pixels made transparent. Empty on failure, with a warning.
+bool DecodePng(const char* path, std::vector<uint32_t>& out, int& w, int& h) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path)) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
+    return false;
+  }
+  img.format = PNG_FORMAT_BGRA;
+  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: bad size\n", path);
+    png_image_free(&img);
+    return false;
+  }
+  out.assign(static_cast<size_t>(img.width) * img.height, 0);
+  if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
+    png_image_free(&img);
+    return false;
+  }
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  for (uint32_t& p : out)
+    if ((p & 0xffffffu) == gMaskRgb) p &= 0xffffffu;
+  return true;
+}
+
+}  // namespace
+
+const Image* GetImage(int image) {
+  if (image < 1 || image > static_cast<int>(gImages.size())) return nullptr;
+  return gImages[image - 1].get();
+}
+
+const char* ImageLogName(int image) {
+  const Image* im = GetImage(image);
+  if (im && !im->name.empty()) return im->name.c_str();
+  std::snprintf(gLogName, sizeof gLogName, "img#%d", image);
+  return gLogName;
+}
+
+}  // namespace vzp
+
+using namespace vzp;
+
+void SetMaskColour(int r, int g, int b) {
+  if (DrawLogActive()) DrawLog("SetMaskColour %d %d %d", r, g, b);
+  r = std::clamp(r, 0, 255);
+  g = std::clamp(g, 0, 255);
+  b = std::clamp(b, 0, 255);
+  gMaskRgb = static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount) {
+  if (DrawLogActive())
+    DrawLog("LoadStrip %s %d %d %d %d", path ? path : "", frameWidth, frameHeight, firstFrame, frameCount);
+  if (!path) return 0;
+  std::vector<uint32_t> pic;
+  int w = 0, h = 0;
+  if (!DecodePng(path, pic, w, h)) return 0;
+  if (frameWidth <= 0 || frameHeight <= 0 || firstFrame < 0) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: bad frame layout\n", path);
+    return 0;
+  }
+  const int available = (w / frameWidth) * (h / frameHeight) - firstFrame;
+  if (frameCount <= 0) frameCount = std::max(1, available);
+  if (frameCount > available)
+    std::fprintf(stderr, "varko-zeel: image %s holds %d frames of %dx%d from %d, not %d\n", path,
+                 std::max(0, available), frameWidth, frameHeight, firstFrame, frameCount);
+  return MakeImage(pic.data(), w, h, frameWidth, frameHeight, firstFrame, frameCount);
+}
+
+int LoadPicture(const char* path) {
+  if (DrawLogActive()) DrawLog("LoadPicture %s", path ? path : "");
+  if (!path) return 0;
+  std::vector<uint32_t> pic;
+  int w = 0, h = 0;
+  if (!DecodePng(path, pic, w, h)) return 0;
+  return MakeImage(pic.data(), w, h, w, h, 0, 1);
+}
+
+int CreateImage(int width, int height, int frameWidth, int frameHeight, int frameCount,
+                const uint32_t* argb) {
+  if (!argb || width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0 || frameCount <= 0)
+    return 0;
+  return MakeImage(argb, width, height, frameWidth, frameHeight, 0, frameCount);
+}
+
+void NameImage(int image, const char* name) {
+  if (image < 1 || image > static_cast<int>(gImages.size()) || !name) return;
+  gImages[image - 1]->name = name;
+}
+
+int ImageWidth(int image) {
+  const Image* im = GetImage(image);
+  return im ? im->width : 0;
+}
+
+int ImageHeight(int image) {
+  const Image* im = GetImage(image);
+  return im ? im->height : 0;
+}
+
+int ImageFrames(int image) {
+  const Image* im = GetImage(image);
+  return im ? im->frames : 0;
+}
+
+namespace {
+
+// 64 mask bits of a row starting at pixel `start` (>= 0); bits past the
+// row's end are 0.
+inline uint64_t MaskBits(const uint64_t* row, int words, int start) {
+  const int w = start >> 6, sh = start & 63;
+  if (w >= words) return 0;
+  uint64_t v = row[w] >> sh;
+  if (sh && w + 1 < words) v |= row[w + 1] << (64 - sh);
+  return v;
+}
+
+}  // namespace
+
+bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
+  const Image* ia = GetImage(a);
+  const Image* ib = GetImage(b);
+  if (!ia || !ib || fa < 0 || fb < 0 || fa >= ia->frames || fb >= ib->frames) return false;
+  // Overlap of the two frame rectangles, in screen pixels.
+  const long x0 = std::max<long>(ax, bx), x1 = std::min<long>(long{ax} + ia->width, long{bx} + ib->width);
+  const long y0 = std::max<long>(ay, by), y1 = std::min<long>(long{ay} + ia->height, long{by} + ib->height);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const uint64_t* ma = ia->masks.data() + static_cast<size_t>(fa) * ia->height * ia->maskWords;
+  const uint64_t* mb = ib->masks.data() + static_cast<size_t>(fb) * ib->height * ib->maskWords;
+  const int width = static_cast<int>(x1 - x0);
+  const int startA = static_cast<int>(x0 - ax), startB = static_cast<int>(x0 - bx);
+  for (long y = y0; y < y1; ++y) {
+    const uint64_t* ra = ma + static_cast<size_t>(y - ay) * ia->maskWords;
+    const uint64_t* rb = mb + static_cast<size_t>(y - by) * ib->maskWords;
+    for (int x = 0; x < width; x += 64) {
+      uint64_t bits = MaskBits(ra, ia->maskWords, startA + x) & MaskBits(rb, ib->maskWords, startB + x);
+      if (width - x < 64) bits &= (uint64_t{1} << (width - x)) - 1;
+      if (bits) return true;
+    }
+  }
+  return false;
+}
+
+bool WritePng(const char* path, const uint32_t* argb, int width, int height) {
+  if (!path || !argb || width <= 0 || height <= 0) return false;
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(width);
+  img.height = static_cast<png_uint_32>(height);
+  img.format = PNG_FORMAT_BGRA;
+  if (!png_image_write_to_file(&img, path, 0, argb, 0, nullptr)) {
+    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path, img.message);
+    png_image_free(&img);
+    return false;
+  }
+  return true;
+}

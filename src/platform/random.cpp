@@ -1,0 +1,30 @@
+// The game's one random generator: splitmix64 over a 64-bit state that the
+// game keeps in its own state value (BindRandomState).
+#include "platform/platform.h"
+
+namespace {
+
+uint64_t gFallbackState = 0x9e3779b97f4a7c15ull;
+uint64_t* gState = &gFallbackState;
+
+uint64_t Next() {
+  uint64_t z = (*gState += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void BindRandomState(uint64_t* state) { gState = state ? state : &gFallbackState; }
+
+void SeedRandom(int seed) { *gState = static_cast<uint32_t>(seed); }
+
+int Rand(int min, int max) {
+  if (min >= max) return min;
+  // The range has at most 2^32 values, so the top 32 bits scaled by it fit
+  // in 64 bits; the bias is below one in four billion.
+  const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+  const uint64_t pick = ((Next() >> 32) * range) >> 32;
+  return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(pick));
+}
