@@ -1,0 +1,290 @@
+// soundgen: renders every score under sound/ into the game's Ogg Vorbis
+// files (or WAV files for listening).
+//
+//   soundgen --data DIR [--stamp FILE] SCORE...   writes DIR/Music/..., DIR/Sound/...
+//   soundgen --wav DIR SCORE...                    writes DIR/<name>.wav
+//
+// Scores are rendered on parallel threads; the output depends only on the
+// scores (fixed stream serial numbers, seeded noise).
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "score.h"
+#include "synth.h"
+
+namespace fs = std::filesystem;
+using namespace sg;
+
+namespace {
+
+std::mutex gLogMutex;
+
+uint32_t Fnv1a(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h & 0x7FFFFFFFu;
+}
+
+// ---- loudness ------------------------------------------------------------------
+double MeanSquare(const Audio& a) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += 0.5 * (double(a.l[i]) * a.l[i] + double(a.r[i]) * a.r[i]);
+  return a.size() ? sum / a.size() : 0.0;
+}
+
+// Loudest 50 ms of an effect: short sounds are judged by their body, not by
+// how long they take to die away.
+double LoudestWindow(const Audio& a) {
+  const size_t w = 2205;
+  double best = 0, sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    sum += 0.5 * (double(a.l[i]) * a.l[i] + double(a.r[i]) * a.r[i]);
+    if (i >= w) sum -= 0.5 * (double(a.l[i - w]) * a.l[i - w] + double(a.r[i - w]) * a.r[i - w]);
+    best = std::max(best, sum / double(std::min(i + 1, w)));
+  }
+  return best;
+}
+
+// Gentle limiter: untouched below the knee, bends smoothly toward the
+// ceiling above it. Sample by sample, so a loop stays a loop.
+float Limit(float x) {
+  const float knee = 0.70f, ceiling = 0.84f;
+  float ax = std::fabs(x);
+  if (ax <= knee) return x;
+  float y = knee + (ceiling - knee) * std::tanh((ax - knee) / (ceiling - knee));
+  return x < 0 ? -y : y;
+}
+
+void Scale(Audio& a, double g) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    a.l[i] = Limit(static_cast<float>(a.l[i] * g));
+    a.r[i] = Limit(static_cast<float>(a.r[i] * g));
+  }
+}
+
+// ---- output ----------------------------------------------------------------------
+void WriteWav(const fs::path& path, const Audio& a) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = static_cast<uint32_t>(a.size() * 4);
+  f.write("RIFF", 4); u32(36 + bytes); f.write("WAVEfmt ", 8);
+  u32(16); u16(1); u16(2); u32(kRate); u32(kRate * 4); u16(4); u16(16);
+  f.write("data", 4); u32(bytes);
+  std::vector<int16_t> buf(a.size() * 2);
+  for (size_t i = 0; i < a.size(); ++i) {
+    buf[2 * i] = static_cast<int16_t>(std::lround(std::clamp(a.l[i], -1.0f, 1.0f) * 32767.0f));
+    buf[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(a.r[i], -1.0f, 1.0f) * 32767.0f));
+  }
+  f.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size() * 2));
+  if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Encodes main + post and ends the stream at the last sample of `main`: the
+// decoder trims the rest, so the encoder never sees the cliff at the end of a
+// loop (its start needs nothing: libvorbis extrapolates backwards there, and
+// decoding matches the source there as well as anywhere else).
+void WriteOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t serial) {
+  std::vector<unsigned char> bytes;
+  auto page = [&](const ogg_page& og) {
+    bytes.insert(bytes.end(), og.header, og.header + og.header_len);
+    bytes.insert(bytes.end(), og.body, og.body + og.body_len);
+  };
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 2, kRate, static_cast<float>(quality)) != 0)
+    throw std::runtime_error("vorbis_encode_init_vbr failed");
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_comment_add_tag(&vc, "TITLE", path.stem().string().c_str());
+  vorbis_comment_add_tag(&vc, "ARTIST", "Varko Zeel soundgen");
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, static_cast<int>(serial));
+  {
+    ogg_packet h, hc, hcode;
+    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+    ogg_stream_packetin(&os, &h);
+    ogg_stream_packetin(&os, &hc);
+    ogg_stream_packetin(&os, &hcode);
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og)) page(og);
+  }
+  const long long total = static_cast<long long>(rd.main.size());
+  bool done = false;
+  auto drain = [&]() {
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        if (done) continue;
+        if (op.granulepos >= 0) {
+          if (op.granulepos >= total) {
+            op.granulepos = total;
+            op.e_o_s = 1;
+            done = true;
+          }
+        }
+        ogg_stream_packetin(&os, &op);
+        ogg_page og;
+        while (done ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) page(og);
+      }
+    }
+  };
+  auto feed = [&](const Audio& a) {
+    const size_t chunk = 4096;
+    for (size_t at = 0; at < a.size(); at += chunk) {
+      size_t n = std::min(chunk, a.size() - at);
+      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      std::memcpy(buf[0], a.l.data() + at, n * sizeof(float));
+      std::memcpy(buf[1], a.r.data() + at, n * sizeof(float));
+      vorbis_analysis_wrote(&vd, static_cast<int>(n));
+      drain();
+    }
+  };
+  feed(rd.main);
+  feed(rd.post);
+  vorbis_analysis_wrote(&vd, 0);
+  drain();
+  if (!done) throw std::runtime_error(path.string() + ": encoder ended early");
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+
+  fs::create_directories(path.parent_path());
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, path);
+}
+
+// ---- one score ---------------------------------------------------------------------
+struct Options {
+  fs::path data, wav;
+};
+
+void Process(const Score& sc, const Options& opt) {
+  const std::string& file = sc.path;
+  std::vector<Rendered> parts;
+  for (const Render& r : sc.renders) parts.push_back(RenderScore(sc, r));
+
+  // One gain for every file of a score, so an intro and its loop match.
+  bool sfx = sc.renders[0].kind == RenderKind::Sfx;
+  double ms = 0;
+  size_t frames = 0;
+  for (const Rendered& p : parts) {
+    double m = sfx ? LoudestWindow(p.main) : MeanSquare(p.main);
+    ms = sfx ? std::max(ms, m) : ms + m * p.main.size();
+    frames += p.main.size();
+  }
+  if (!sfx && frames) ms /= frames;
+  if (ms <= 0) throw std::runtime_error(file + ": silent");
+  const double gain = std::pow(10.0, sc.level / 20.0) / std::sqrt(ms);
+  for (Rendered& p : parts) {
+    Scale(p.main, gain);
+    Scale(p.post, gain);
+  }
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Render& r = sc.renders[k];
+    const Rendered& p = parts[k];
+    float peak = 0;
+    for (size_t i = 0; i < p.main.size(); ++i) peak = std::max({peak, std::fabs(p.main.l[i]), std::fabs(p.main.r[i])});
+    fs::path rel(r.file);
+    if (!opt.wav.empty()) {
+      fs::path name = rel.filename();
+      name.replace_extension(".wav");
+      WriteWav(opt.wav / name, p.main);
+    } else {
+      WriteOgg(opt.data / rel, p, sc.quality, Fnv1a(r.file));
+    }
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    std::printf("soundgen: %-22s %8.3f s  rms %6.1f dB  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
+                p.main.size() / double(kRate), 10 * std::log10(std::max(MeanSquare(p.main), 1e-12)),
+                20 * std::log10(std::max(peak, 1e-6f)), sc.bpm);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  fs::path stamp;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) opt.data = argv[++i];
+    else if (a == "--wav" && i + 1 < argc) opt.wav = argv[++i];
+    else if (a == "--stamp" && i + 1 < argc) stamp = argv[++i];
+    else if (a == "--help") {
+      std::printf("usage: soundgen (--data DIR [--stamp FILE] | --wav DIR) SCORE...\n");
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "soundgen: unknown option %s\n", a.c_str());
+      return 2;
+    } else files.push_back(a);
+  }
+  if (opt.data.empty() == opt.wav.empty() || files.empty()) {
+    std::fprintf(stderr, "usage: soundgen (--data DIR [--stamp FILE] | --wav DIR) SCORE...\n");
+    return 2;
+  }
+  if (!opt.wav.empty()) fs::create_directories(opt.wav);
+  std::sort(files.begin(), files.end());
+  std::vector<Score> scores;
+  try {
+    for (const std::string& f : files) scores.push_back(ParseScore(f));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "soundgen: %s\n", e.what());
+    return 1;
+  }
+  // Longest scores first, so a long tune does not start last.
+  std::vector<std::pair<double, size_t>> order;
+  for (size_t k = 0; k < scores.size(); ++k) {
+    double sec = 0;
+    for (const Render& r : scores[k].renders) sec += r.beats * SecondsPerBeat(scores[k]);
+    order.emplace_back(sec, k);
+  }
+  std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  unsigned n = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), 16));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < n; ++t)
+    pool.emplace_back([&] {
+      for (size_t k; (k = next++) < order.size();) {
+        try {
+          Process(scores[order[k].second], opt);
+        } catch (const std::exception& e) {
+          std::lock_guard<std::mutex> lock(gLogMutex);
+          std::fprintf(stderr, "soundgen: %s\n", e.what());
+          failed = true;
+        }
+      }
+    });
+  for (auto& t : pool) t.join();
+  if (failed) return 1;
+  if (!stamp.empty()) std::ofstream(stamp) << "ok\n";
+  return 0;
+}

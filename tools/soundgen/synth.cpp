@@ -1,0 +1,299 @@
+// The synthesizer: one voice per note, summed into a dry mix and an echo
+// send, then the echo, then the file's edges (exact cut, loop wrap or the
+// natural end of a one-shot).
+#include "synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace sg {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr int kControl = 16;  // samples between pitch and filter updates
+
+double PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0;
+  }
+  if (t > 1.0 - dt) {
+    t = (t - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+// Topology-preserving state-variable filter (stable under fast sweeps).
+struct Svf {
+  double ic1 = 0, ic2 = 0, a1 = 0, a2 = 0, a3 = 0, k = 2;
+  void Set(double hz, double res) {
+    hz = std::clamp(hz, 10.0, 0.45 * kRate);
+    double g = std::tan(std::numbers::pi * hz / kRate);
+    k = 2.0 - 1.9 * std::clamp(res, 0.0, 1.0);
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+  }
+  double Low(double v0) {
+    double v3 = v0 - ic2, v1 = a1 * ic1 + a2 * v3, v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2 * v1 - ic1;
+    ic2 = 2 * v2 - ic2;
+    return v2;
+  }
+  double High(double v0) {
+    double v3 = v0 - ic2, v1 = a1 * ic1 + a2 * v3, v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2 * v1 - ic1;
+    ic2 = 2 * v2 - ic2;
+    return v0 - k * v1 - v2;
+  }
+};
+
+struct Osc {
+  double phase = 0, phase2 = 0;
+  uint32_t lfsr = 1;
+  double noiseAcc = 0, noiseOut = 1;
+
+  double Wave(const Instrument& in, double freq, double t, double index) {
+    double dt = freq / kRate;
+    double y = 0;
+    switch (in.wave) {
+      case Wave::Pulse: {
+        double duty = in.duty;
+        if (in.pwmDepth > 0) duty += in.pwmDepth * std::sin(kTwoPi * in.pwmRate * t);
+        duty = std::clamp(duty, 0.02, 0.98);
+        y = phase < duty ? 1.0 : -1.0;
+        y += PolyBlep(phase, dt);
+        y -= PolyBlep(std::fmod(phase - duty + 1.0, 1.0), dt);
+        y -= 2.0 * duty - 1.0;  // no DC, whatever the width
+        break;
+      }
+      case Wave::Tri:
+        y = 4.0 * std::fabs(phase - 0.5) - 1.0;
+        break;
+      case Wave::Saw:
+        y = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+        break;
+      case Wave::Sine:
+        y = std::sin(kTwoPi * phase);
+        break;
+      case Wave::FM:
+        y = std::sin(kTwoPi * phase + index * std::sin(kTwoPi * phase2));
+        phase2 += dt * in.ratio;
+        phase2 -= std::floor(phase2);
+        break;
+      case Wave::Noise: {
+        // A 15-bit shift register clocked at the note's rate, like the
+        // noise channel of the old sound chips.
+        noiseAcc += freq * in.nmul / kRate;
+        int steps = 0;
+        while (noiseAcc >= 1.0 && steps < 16) {
+          noiseAcc -= 1.0;
+          uint32_t bit = (lfsr ^ (lfsr >> (in.metal ? 6 : 1))) & 1u;
+          lfsr = (lfsr >> 1) | (bit << 14);
+          ++steps;
+        }
+        if (noiseAcc >= 1.0) noiseAcc -= std::floor(noiseAcc);
+        y = (lfsr & 1u) ? 1.0 : -1.0;
+        break;
+      }
+    }
+    phase += dt;
+    phase -= std::floor(phase);
+    if (in.bits > 0) {
+      double q = std::ldexp(1.0, in.bits - 1);
+      y = std::round(y * q) / q;
+    }
+    return y;
+  }
+};
+
+struct Bus {
+  std::vector<float>& dl;
+  std::vector<float>& dr;
+  std::vector<float>& el;
+  std::vector<float>& er;
+};
+
+void RenderVoice(const Instrument& in, const std::vector<double>& notes, double arpStep, double startSec,
+                 double holdSec, double vel, uint32_t seed, Bus& bus) {
+  const long long start = std::llround(startSec * kRate);
+  if (in.maxLen > 0) holdSec = std::min(holdSec, in.maxLen);
+  const double a = std::max(in.a, 0.0008), d = std::max(in.d, 0.001), r = std::max(in.r, 0.004);
+  const double kd = std::exp(-1.0 / (d * kRate)), kr = std::exp(-1.0 / (r * kRate));
+  const double amp = in.vol * vel;
+  const double angle = (std::clamp(in.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+  const double gl = std::cos(angle) * std::numbers::sqrt2, gr = std::sin(angle) * std::numbers::sqrt2;
+  const double sendL = gl * in.echo, sendR = gr * in.echo;
+  const double detuneRatio = std::pow(2.0, in.detune / 1200.0);
+
+  Osc osc, osc2;
+  osc.lfsr = osc2.lfsr = (seed % 32767u) + 1u;
+  osc2.phase = 0.37;  // the detuned voice starts off-phase to avoid a doubled attack
+  Svf lp, hp;
+  if (in.lp > 0) lp.Set(in.lp, in.res);
+  if (in.hp > 0) hp.Set(in.hp, 0);
+
+  double dec = 1.0, rel = 1.0, envHold = -1.0, freq = 440.0, index = in.index;
+  const size_t size = bus.dl.size();
+  for (long long n = 0;; ++n) {
+    long long at = start + n;
+    if (at >= static_cast<long long>(size)) break;
+    double t = static_cast<double>(n) / kRate;
+    if (n % kControl == 0) {
+      double p = notes[0];
+      if (notes.size() > 1 && arpStep > 0) p = notes[static_cast<size_t>(t / arpStep) % notes.size()];
+      p += 12.0 * in.octave;
+      if (in.pitch != 0) p += in.pitch * std::exp(-t / std::max(in.pitchTime, 1e-4));
+      p += in.sweep * t;
+      if (in.vib > 0) {
+        double ramp = std::clamp((t - in.vibDelay) / 0.12, 0.0, 1.0);
+        p += in.vib * ramp * std::sin(kTwoPi * in.vibRate * t);
+      }
+      freq = std::min(440.0 * std::pow(2.0, (p - 69.0) / 12.0), 0.45 * kRate);
+      if (in.lp > 0 && in.lpEnd >= 0)
+        lp.Set(in.lpEnd + (in.lp - in.lpEnd) * std::exp(-t / std::max(in.lpTime, 1e-4)), in.res);
+      if (in.indexEnd >= 0)
+        index = in.indexEnd + (in.index - in.indexEnd) * std::exp(-t / std::max(in.indexTime, 1e-4));
+    }
+    // Envelope: linear attack, exponential decay to the sustain level,
+    // exponential release from wherever the note was let go.
+    double env;
+    if (t < a) env = t / a;
+    else {
+      dec *= kd;
+      env = in.s + (1.0 - in.s) * dec;
+    }
+    if (t >= holdSec) {
+      if (envHold < 0) envHold = env;
+      rel *= kr;
+      env = envHold * rel;
+      if (env < 1e-4) break;
+    } else if (t >= a && in.s <= 0 && env < 1e-4) {
+      break;
+    }
+    double y = osc.Wave(in, freq, t, index);
+    if (in.detune != 0) y = 0.5 * (y + osc2.Wave(in, freq * detuneRatio, t, index));
+    if (in.lp > 0) y = lp.Low(y);
+    if (in.hp > 0) y = hp.High(y);
+    if (in.tremolo > 0) y *= 1.0 - in.tremolo * (0.5 + 0.5 * std::sin(kTwoPi * in.tremRate * t));
+    y *= env * amp;
+    bus.dl[at] += static_cast<float>(y * gl);
+    bus.dr[at] += static_cast<float>(y * gr);
+    if (in.echo > 0) {
+      bus.el[at] += static_cast<float>(y * sendL);
+      bus.er[at] += static_cast<float>(y * sendR);
+    }
+  }
+}
+
+// Ping-pong echo with a darkening feedback path, added onto the dry mix.
+void ApplyEcho(const Score& sc, Bus& bus) {
+  if (sc.echoMix <= 0) return;
+  const size_t size = bus.dl.size();
+  const size_t delay = static_cast<size_t>(std::llround(sc.echoBeats * SecondsPerBeat(sc) * kRate));
+  if (delay == 0 || delay >= size) return;
+  std::vector<float> lineL(size, 0.0f), lineR(size, 0.0f);
+  const double c = 1.0 - std::exp(-kTwoPi * sc.echoLp / kRate);
+  double zl = 0, zr = 0;
+  for (size_t i = 0; i < size; ++i) {
+    double dl = i >= delay ? lineL[i - delay] : 0.0;
+    double dr = i >= delay ? lineR[i - delay] : 0.0;
+    zl += c * (dl - zl);
+    zr += c * (dr - zr);
+    lineL[i] = static_cast<float>(bus.el[i] + sc.echoFeedback * zr);
+    lineR[i] = static_cast<float>(bus.er[i] + sc.echoFeedback * zl);
+    bus.dl[i] += static_cast<float>(sc.echoMix * zl);
+    bus.dr[i] += static_cast<float>(sc.echoMix * zr);
+  }
+}
+
+void Fade(Audio& a, size_t from, size_t count, bool in) {
+  for (size_t k = 0; k < count && from + k < a.size(); ++k) {
+    double x = (static_cast<double>(k) + 0.5) / static_cast<double>(count);
+    float g = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (in ? x : 1.0 - x)));
+    a.l[from + k] *= g;
+    a.r[from + k] *= g;
+  }
+}
+
+}  // namespace
+
+Rendered RenderScore(const Score& sc, const Render& rd) {
+  const double spb = SecondsPerBeat(sc);
+  size_t mainLen = 0;
+  double endSec = 0;
+  for (const Event& e : rd.events) endSec = std::max(endSec, (e.beat + e.beats) * spb);
+  switch (rd.kind) {
+    case RenderKind::Exact: mainLen = static_cast<size_t>(std::llround(rd.ms * (kRate / 1000.0))); break;
+    case RenderKind::Loop: mainLen = static_cast<size_t>(std::llround(rd.beats * spb * kRate)); break;
+    default: mainLen = static_cast<size_t>(std::llround(std::max(endSec, rd.beats * spb) * kRate)); break;
+  }
+  const size_t tail = static_cast<size_t>(sc.tail * kRate);
+  const size_t size = mainLen + tail;
+  std::vector<float> dl(size, 0.0f), dr(size, 0.0f), el(size, 0.0f), er(size, 0.0f);
+  Bus bus{dl, dr, el, er};
+
+  uint32_t seed = 0x9E3779B9u;
+  for (const Event& e : rd.events) {
+    const Instrument& in = sc.insts[e.inst];
+    seed = seed * 1664525u + 1013904223u;
+    double start = e.beat * spb, hold = e.beats * spb * in.gate;
+    if (in.arp > 0 || e.notes.size() == 1) {
+      RenderVoice(in, e.notes, in.arp > 0 ? (4.0 / in.arp) * spb : 0.0, start, hold, e.vel, seed >> 8, bus);
+    } else {
+      for (double n : e.notes) {
+        seed = seed * 1664525u + 1013904223u;
+        RenderVoice(in, {n}, 0.0, start, hold, e.vel, seed >> 8, bus);
+      }
+    }
+  }
+  ApplyEcho(sc, bus);
+
+  Rendered out;
+  Audio& m = out.main;
+  switch (rd.kind) {
+    case RenderKind::Exact: {
+      // Cut to the exact length; the last notes' tails end in a short fade
+      // so that the hand-over to the looping part does not click.
+      m.l.assign(dl.begin(), dl.begin() + mainLen);
+      m.r.assign(dr.begin(), dr.begin() + mainLen);
+      size_t fade = std::min<size_t>(mainLen, 441);
+      Fade(m, mainLen - fade, fade, false);
+      break;
+    }
+    case RenderKind::Loop: {
+      // What rings on past the end belongs to the start of the next pass.
+      m.l.assign(dl.begin(), dl.begin() + mainLen);
+      m.r.assign(dr.begin(), dr.begin() + mainLen);
+      for (size_t i = mainLen; i < size; ++i) {
+        m.l[(i - mainLen) % mainLen] += dl[i];
+        m.r[(i - mainLen) % mainLen] += dr[i];
+      }
+      const size_t edge = std::min<size_t>(8192, mainLen);
+      out.post.l.assign(m.l.begin(), m.l.begin() + edge);
+      out.post.r.assign(m.r.begin(), m.r.begin() + edge);
+      break;
+    }
+    default: {
+      // A one-shot ends where its sound has died away.
+      float peak = 0;
+      for (size_t i = 0; i < size; ++i) peak = std::max({peak, std::fabs(dl[i]), std::fabs(dr[i])});
+      size_t end = size;
+      const float floor = peak * 3e-4f;
+      while (end > mainLen / 2 && std::fabs(dl[end - 1]) < floor && std::fabs(dr[end - 1]) < floor) --end;
+      end = std::min(size, end + 64);
+      m.l.assign(dl.begin(), dl.begin() + end);
+      m.r.assign(dr.begin(), dr.begin() + end);
+      Fade(m, 0, std::min<size_t>(end, 44), true);
+      size_t fade = std::min<size_t>(end, rd.kind == RenderKind::Sfx ? 441 : 2205);
+      Fade(m, end - fade, fade, false);
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace sg
