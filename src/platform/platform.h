@@ -205,3 +205,9 @@ void SetChannelPan(int channel, float pan);
 // Mixes the next frameCount stereo frames of every channel into out
 // (interleaved 16-bit). The back-ends call it; tests call it directly.
 void MixAudio(int16_t* out, int frameCount);
+// LoadSound returns at once and decodes on worker threads; a play, cue or
+// SoundFrames of a sound waits for that sound alone. WaitForAllSounds blocks
+// until every loaded sound is decoded (helping with the decoding meanwhile);
+// SoundsPending counts those not decoded yet.
+void WaitForAllSounds();
+int SoundsPending();

@@ -1,0 +1,117 @@
+// Where the mixed sound goes: an SDL audio device when playing; headless, the
+// virtual clock drives the mixer and --audio-out receives a WAV file.
+//
+// Without a device (headless, or a machine where SDL finds none) the mixer
+// still runs to the clock, so sounds end and ChannelPlaying behaves as it
+// would with one.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int RATE = 44100;
+constexpr int BLOCK = 1024;
+
+bool gStarted = false;
+SDL_AudioDeviceID gDevice = 0;
+int gBaseMs = 0;            // the clock when the sound started
+long long gMixedFrames = 0; // frames mixed since then (no device)
+std::FILE* gWav = nullptr;
+long long gWavFrames = 0;
+int16_t gBlock[BLOCK * 2];
+
+void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
+  MixAudio(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+void Put32(unsigned char* p, uint32_t v) {
+  p[0] = v & 0xff;
+  p[1] = (v >> 8) & 0xff;
+  p[2] = (v >> 16) & 0xff;
+  p[3] = (v >> 24) & 0xff;
+}
+
+void WriteWavHeader(std::FILE* f, long long frames) {
+  const uint32_t data = static_cast<uint32_t>(frames * 4);
+  unsigned char h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                         'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0,
+                         'd', 'a', 't', 'a', 0, 0, 0, 0};
+  Put32(h + 4, 36 + data);
+  Put32(h + 24, RATE);
+  Put32(h + 28, RATE * 4);
+  Put32(h + 40, data);
+  std::fwrite(h, 1, sizeof h, f);
+}
+
+void OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "varko-zeel: no sound (%s); playing silent\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = DeviceCallback;
+  // No changes allowed: SDL converts if the device wants something else.
+  gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!gDevice) {
+    std::fprintf(stderr, "varko-zeel: no sound device (%s); playing silent\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(gDevice, 0);
+}
+
+}  // namespace
+
+void AudioStart(bool headless) {
+  if (gStarted) return;
+  gStarted = true;
+  gBaseMs = MilliSecs();
+  gMixedFrames = 0;
+  if (!headless) {
+    OpenDevice();
+    return;
+  }
+  const std::string& path = GetRunOptions().audioOut;
+  if (!path.empty()) {
+    gWav = std::fopen(path.c_str(), "wb");
+    if (gWav) WriteWavHeader(gWav, 0);
+    else std::fprintf(stderr, "varko-zeel: %s: cannot write the audio output\n", path.c_str());
+  }
+}
+
+void AudioAdvanceTo(int ms) {
+  if (!gStarted || gDevice) return;
+  // Whole-run accounting: frames due since the start, never rounded per step.
+  const long long due = static_cast<long long>(ms - gBaseMs) * RATE / 1000;
+  while (gMixedFrames < due) {
+    const int n = static_cast<int>(std::min<long long>(due - gMixedFrames, BLOCK));
+    MixAudio(gBlock, n);
+    if (gWav && std::fwrite(gBlock, 4, static_cast<size_t>(n), gWav) == static_cast<size_t>(n))
+      gWavFrames += n;
+    gMixedFrames += n;
+  }
+}
+
+void AudioFinish() {
+  if (gDevice) {
+    SDL_CloseAudioDevice(gDevice);
+    gDevice = 0;
+  }
+  if (gWav) {
+    std::fseek(gWav, 0, SEEK_SET);
+    WriteWavHeader(gWav, gWavFrames);
+    if (std::fclose(gWav) != 0) std::fprintf(stderr, "varko-zeel: cannot finish the audio output\n");
+    gWav = nullptr;
+  }
+}

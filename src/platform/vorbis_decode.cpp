@@ -1,0 +1,403 @@
+// The sound table and the Vorbis decoder.
+//
+// LoadSound checks the file's headers on the calling thread (so a missing or
+// broken file gives handle 0 at once) and hands the bulk of the decoding to a
+// small pool of worker threads: about ten minutes of music would otherwise
+// hold up the first frame for seconds. Whoever needs the samples first (a
+// play, a cue, SoundFrames, WaitForAllSounds) waits for that one sound, and
+// decodes it itself if no worker has picked it up yet. Everything is decoded
+// at load time; nothing is decoded while the game plays.
+//
+// Samples are kept as 16-bit at 44.1 kHz. Mono stays mono in memory (the
+// mixer sends it to both sides), which halves the memory of mono files.
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/audio_sounds.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int MAX_SOUNDS = 4096;
+constexpr int OUT_RATE = 44100;
+// A damaged file can claim any length; nothing the game plays is longer.
+constexpr long long MAX_FRAMES = 60LL * 60 * OUT_RATE;
+
+enum : int { SOUND_FREE = 0, SOUND_QUEUED, SOUND_DECODING, SOUND_READY };
+
+struct DecodeJob {
+  std::FILE* file = nullptr;
+  OggVorbis_File vf;
+  std::string path;
+};
+
+struct Sound {
+  std::atomic<int> state;
+  int16_t* samples;
+  int frames;
+  int channels;
+  bool loop;
+  DecodeJob* job;
+  char name[48];
+};
+
+// Never destroyed: a worker may still be decoding while the process exits.
+Sound gSounds[MAX_SOUNDS + 1];
+int gSoundCount = 0;  // handles 1..gSoundCount are in use (game thread only)
+
+struct Pool {
+  std::mutex m;
+  std::condition_variable work;
+  std::condition_variable done;
+  int queue[MAX_SOUNDS];
+  int head = 0, tail = 0;  // each sound is queued once, so no wrap-around
+  int pending = 0;         // queued or being decoded
+};
+Pool* gPool = nullptr;  // made on first use and never freed, like the workers
+
+// ---- file callbacks for vorbisfile (its own defaults are static in its header)
+
+size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
+  return std::fread(ptr, size, n, static_cast<std::FILE*>(src));
+}
+int SeekCb(void* src, ogg_int64_t off, int whence) {
+  return fseeko(static_cast<std::FILE*>(src), static_cast<off_t>(off), whence);
+}
+int CloseCb(void* src) { return std::fclose(static_cast<std::FILE*>(src)); }
+long TellCb(void* src) { return static_cast<long>(ftello(static_cast<std::FILE*>(src))); }
+const ov_callbacks kFileCallbacks = {ReadCb, SeekCb, CloseCb, TellCb};
+
+// ---- decoding -------------------------------------------------------------
+
+inline int16_t ToPcm(float v) {
+  float s = v * 32768.0f;
+  if (s >= 32767.0f) return 32767;
+  if (s <= -32768.0f) return -32768;
+  return static_cast<int16_t>(std::lrintf(s));
+}
+
+// Which source channel feeds the right side: Vorbis orders three channels and
+// 5.x as left, centre, right, ...
+int RightSource(int channels) {
+  if (channels <= 1) return 0;
+  if (channels == 3 || channels >= 5) return 2;
+  return 1;
+}
+
+// Linear interpolation from `rate` to 44.1 kHz.
+int16_t* Resample(const int16_t* src, long long srcFrames, int channels, int rate,
+                  long long& outFrames) {
+  outFrames = (srcFrames * OUT_RATE + rate / 2) / rate;
+  if (outFrames > MAX_FRAMES) outFrames = MAX_FRAMES;
+  if (outFrames <= 0 || srcFrames <= 0) {
+    outFrames = 0;
+    return nullptr;
+  }
+  auto* out = static_cast<int16_t*>(std::malloc(static_cast<size_t>(outFrames) * channels * 2));
+  if (!out) {
+    outFrames = 0;
+    return nullptr;
+  }
+  for (long long i = 0; i < outFrames; ++i) {
+    long long num = i * rate;
+    long long a = num / OUT_RATE;
+    if (a >= srcFrames) a = srcFrames - 1;
+    long long b = std::min(a + 1, srcFrames - 1);
+    float t = static_cast<float>(num % OUT_RATE) / OUT_RATE;
+    for (int c = 0; c < channels; ++c) {
+      float va = src[a * channels + c], vb = src[b * channels + c];
+      out[i * channels + c] = static_cast<int16_t>(std::lrintf(va + (vb - va) * t));
+    }
+  }
+  return out;
+}
+
+void Decode(int s) {
+  Sound& snd = gSounds[s];
+  DecodeJob* job = snd.job;
+  snd.samples = nullptr;
+  snd.frames = 0;
+  if (ov_test_open(&job->vf) != 0) {
+    std::fprintf(stderr, "varko-zeel: %s: cannot decode the sound\n", job->path.c_str());
+    // A failed open forgets the file without closing it.
+    if (job->vf.datasource) ov_clear(&job->vf);
+    else std::fclose(job->file);
+    delete job;
+    snd.job = nullptr;
+    return;
+  }
+  vorbis_info* vi = ov_info(&job->vf, -1);
+  const int rate = vi ? static_cast<int>(vi->rate) : OUT_RATE;
+  const int outCh = snd.channels;
+  long long total = ov_pcm_total(&job->vf, -1);
+  if (total < 0) total = 0;
+  if (total > MAX_FRAMES) {
+    std::fprintf(stderr, "varko-zeel: %s: sound too long, cut to one hour\n", job->path.c_str());
+    total = MAX_FRAMES;
+  }
+  int16_t* buf = nullptr;
+  if (total > 0) buf = static_cast<int16_t*>(std::malloc(static_cast<size_t>(total) * outCh * 2));
+  if (!buf && total > 0) {
+    std::fprintf(stderr, "varko-zeel: %s: out of memory for the sound\n", job->path.c_str());
+    total = 0;
+  }
+
+  long long got = 0;
+  int holes = 0;
+  bool damaged = false;
+  while (got < total) {
+    float** pcm = nullptr;
+    int link = 0;
+    long n = ov_read_float(&job->vf, &pcm, 4096, &link);
+    if (n == OV_HOLE) {
+      if (++holes > 1000) {
+        damaged = true;
+        break;
+      }
+      continue;
+    }
+    if (n < 0) {
+      damaged = true;
+      break;
+    }
+    if (n == 0) break;
+    vorbis_info* li = ov_info(&job->vf, link);
+    const int inCh = li ? li->channels : 1;
+    n = static_cast<long>(std::min<long long>(n, total - got));
+    int16_t* dst = buf + got * outCh;
+    if (outCh == 1) {
+      const float* l = pcm[0];
+      for (long i = 0; i < n; ++i) dst[i] = ToPcm(l[i]);
+    } else {
+      const float* l = pcm[0];
+      const float* r = pcm[RightSource(inCh)];
+      for (long i = 0; i < n; ++i) {
+        dst[2 * i] = ToPcm(l[i]);
+        dst[2 * i + 1] = ToPcm(r[i]);
+      }
+    }
+    got += n;
+  }
+  if (got < total) {
+    if (damaged)
+      std::fprintf(stderr, "varko-zeel: %s: damaged sound data, the rest is silent\n",
+                   job->path.c_str());
+    std::memset(buf + got * outCh, 0, static_cast<size_t>(total - got) * outCh * 2);
+  }
+  ov_clear(&job->vf);  // closes the file
+  delete job;
+  snd.job = nullptr;
+
+  if (rate != OUT_RATE && rate > 0 && total > 0) {
+    long long outFrames = 0;
+    int16_t* out = Resample(buf, total, outCh, rate, outFrames);
+    std::free(buf);
+    buf = out;
+    total = outFrames;
+  }
+  snd.samples = buf;
+  snd.frames = static_cast<int>(total);
+}
+
+// ---- the worker pool ------------------------------------------------------
+
+void Finish(int s) {
+  {
+    std::lock_guard<std::mutex> l(gPool->m);
+    gSounds[s].state.store(SOUND_READY, std::memory_order_release);
+    --gPool->pending;
+  }
+  gPool->done.notify_all();
+}
+
+void WorkerLoop() {
+  Pool& p = *gPool;
+  for (;;) {
+    int s;
+    {
+      std::unique_lock<std::mutex> l(p.m);
+      p.work.wait(l, [&] { return p.head < p.tail; });
+      s = p.queue[p.head++];
+      if (gSounds[s].state.load(std::memory_order_relaxed) != SOUND_QUEUED) continue;  // taken
+      gSounds[s].state.store(SOUND_DECODING, std::memory_order_relaxed);
+    }
+    Decode(s);
+    Finish(s);
+  }
+}
+
+void Enqueue(int s) {
+  if (!gPool) {
+    gPool = new Pool;
+    unsigned n = std::thread::hardware_concurrency();
+    n = n > 1 ? n - 1 : 1;
+    for (unsigned i = 0; i < n; ++i) std::thread(WorkerLoop).detach();
+  }
+  {
+    std::lock_guard<std::mutex> l(gPool->m);
+    gSounds[s].state.store(SOUND_QUEUED, std::memory_order_relaxed);
+    gPool->queue[gPool->tail++] = s;
+    ++gPool->pending;
+  }
+  gPool->work.notify_one();
+}
+
+void WaitForSound(int s) {
+  Sound& snd = gSounds[s];
+  if (snd.state.load(std::memory_order_acquire) == SOUND_READY) return;
+  std::unique_lock<std::mutex> l(gPool->m);
+  if (snd.state.load(std::memory_order_relaxed) == SOUND_QUEUED) {
+    // No worker has it yet: decode it here rather than wait behind others.
+    snd.state.store(SOUND_DECODING, std::memory_order_relaxed);
+    l.unlock();
+    Decode(s);
+    Finish(s);
+    return;
+  }
+  gPool->done.wait(l, [&] { return snd.state.load(std::memory_order_relaxed) == SOUND_READY; });
+}
+
+int NewSound(int loop) {
+  if (gSoundCount >= MAX_SOUNDS) return 0;
+  int s = ++gSoundCount;
+  Sound& snd = gSounds[s];
+  snd.samples = nullptr;
+  snd.frames = 0;
+  snd.channels = 2;
+  snd.loop = loop != 0;
+  snd.job = nullptr;
+  std::snprintf(snd.name, sizeof snd.name, "sound%d", s);
+  return s;
+}
+
+bool Valid(int sound) { return sound >= 1 && sound <= gSoundCount; }
+
+int Load(const char* path, int loop) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::fprintf(stderr, "varko-zeel: %s: cannot open the sound (%s)\n", path, std::strerror(errno));
+    return 0;
+  }
+  auto* job = new DecodeJob;
+  job->file = f;
+  job->path = path;
+  if (ov_test_callbacks(f, &job->vf, nullptr, 0, kFileCallbacks) != 0) {
+    std::fprintf(stderr, "varko-zeel: %s: not an Ogg Vorbis sound\n", path);
+    std::fclose(f);  // a failed ov_test leaves the file to us
+    delete job;
+    return 0;
+  }
+  vorbis_info* vi = ov_info(&job->vf, -1);
+  int s = vi ? NewSound(loop) : 0;
+  if (!s) {
+    std::fprintf(stderr, "varko-zeel: %s: cannot load the sound\n", path);
+    ov_clear(&job->vf);
+    delete job;
+    return 0;
+  }
+  if (vi->rate != OUT_RATE)
+    std::fprintf(stderr, "varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi->rate);
+  if (vi->channels > 2)
+    std::fprintf(stderr, "varko-zeel: %s: %d channels, only left and right are played\n", path,
+                 vi->channels);
+  gSounds[s].channels = vi->channels == 1 ? 1 : 2;
+  gSounds[s].job = job;
+  Enqueue(s);
+  return s;
+}
+
+}  // namespace
+
+// ---- the contract ---------------------------------------------------------
+
+int LoadSound(const char* path, int loop) {
+  int s = path ? Load(path, loop) : 0;
+  SoundLog("LoadSound %s %d -> %d", path ? path : "", loop, s);
+  return s;
+}
+
+int CreateSound(const int16_t* interleavedStereo, int frameCount, int loop) {
+  int s = 0;
+  if (interleavedStereo && frameCount > 0) {
+    auto* buf = static_cast<int16_t*>(std::malloc(static_cast<size_t>(frameCount) * 4));
+    if (buf) s = NewSound(loop);
+    if (s) {
+      std::memcpy(buf, interleavedStereo, static_cast<size_t>(frameCount) * 4);
+      gSounds[s].samples = buf;
+      gSounds[s].frames = frameCount;
+      gSounds[s].state.store(SOUND_READY, std::memory_order_release);
+    } else {
+      std::free(buf);
+    }
+  }
+  SoundLog("CreateSound %d %d -> %d", frameCount, loop, s);
+  return s;
+}
+
+void NameSound(int sound, const char* name) {
+  if (!Valid(sound) || !name) return;
+  std::snprintf(gSounds[sound].name, sizeof gSounds[sound].name, "%s", name);
+}
+
+int SoundFrames(int sound) {
+  SoundData d;
+  int frames = AcquireSound(sound, d) ? d.frames : 0;
+  SoundLog("SoundFrames %s -> %d", SoundName(sound), frames);
+  return frames;
+}
+
+void WaitForAllSounds() {
+  if (!gPool) return;
+  Pool& p = *gPool;
+  for (;;) {
+    std::unique_lock<std::mutex> l(p.m);
+    int s = 0;
+    while (p.head < p.tail && !s) {
+      int c = p.queue[p.head++];
+      if (gSounds[c].state.load(std::memory_order_relaxed) == SOUND_QUEUED) s = c;
+    }
+    if (!s) {
+      p.done.wait(l, [&] { return p.pending == 0; });
+      return;
+    }
+    // Lend this thread to the pool while there is work left.
+    gSounds[s].state.store(SOUND_DECODING, std::memory_order_relaxed);
+    l.unlock();
+    Decode(s);
+    Finish(s);
+  }
+}
+
+int SoundsPending() {
+  if (!gPool) return 0;
+  std::lock_guard<std::mutex> l(gPool->m);
+  return gPool->pending;
+}
+
+// ---- for the mixer --------------------------------------------------------
+
+bool AcquireSound(int sound, SoundData& out) {
+  if (!Valid(sound)) return false;
+  WaitForSound(sound);
+  const Sound& snd = gSounds[sound];
+  out.samples = snd.samples;
+  out.frames = snd.samples ? snd.frames : 0;
+  out.channels = snd.channels;
+  out.loop = snd.loop;
+  return true;
+}
+
+const char* SoundName(int sound) { return Valid(sound) ? gSounds[sound].name : "none"; }
