@@ -1,0 +1,42 @@
+// Helpers shared by the player files. Everything a player is lives in gs;
+// nothing here keeps state of its own.
+#pragma once
+
+#include "player/player.h"
+#include "shell/state.h"
+
+namespace player {
+
+inline bool ValidPlayer(int p) { return p >= 0 && p < PLAYERS; }
+
+inline bool Leftward(int dir) { return dir == DIR_LEFT || dir == DIR_UP_LEFT || dir == DIR_DOWN_LEFT; }
+inline bool Rightward(int dir) { return dir == DIR_RIGHT || dir == DIR_UP_RIGHT || dir == DIR_DOWN_RIGHT; }
+
+// The pure horizontal direction against the way the player faces.
+inline bool Opposite(int p) {
+  const int dir = gs.playerDir[p];
+  return (gs.playerFacing[p] == FACING_RIGHT && dir == DIR_LEFT) ||
+         (gs.playerFacing[p] == FACING_LEFT && dir == DIR_RIGHT);
+}
+
+// Back on both feet at the slowest pace.
+inline void Stand(int p) {
+  gs.playerTimer[p] = 0;
+  gs.playerState[p] = PLAYER_STAND;
+  gs.playerPace[p] = PACE_STOP;
+}
+
+// The drawn frame: the facing picks the half of the strip.
+inline int DrawnFrame(int p) { return gs.playerFrame[p] + gs.playerFacing[p]; }
+
+// Damage steps run from UpdatePlayer (damage.cpp).
+void CountInvulnerability(int p);
+void CheckFallingOut(int p);
+void TestContacts(int p);
+void DyingRule(int p);
+void HurtRule(int p);
+
+// Shared by the spring throw and the respawn rise (movement.cpp).
+void SprungRule(int p);
+
+}  // namespace player
