@@ -1,0 +1,69 @@
+// The menu font: capital letters and five substitute glyphs (2, 0, 8 and
+// parentheses written as [ \ ] ^ _), spaced by a fixed table of advances.
+// Also the pieces every full-screen card shares.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int FIRST_GLYPH = 65;  // 'A'
+constexpr int LAST_GLYPH = 95;   // '_'
+constexpr int SPACE_ADVANCE = 16;
+// Centring counts every character as 15 pixels wide.
+constexpr int CENTRING_WIDTH = 15;
+
+// Pen advance after each glyph, A to Z then [ \ ] ^ _.
+constexpr int kAdvance[LAST_GLYPH - FIRST_GLYPH + 1] = {
+    16, 16, 16, 16, 15, 15, 16, 16, 8, 15, 16, 15, 20,  // A-M
+    15, 16, 15, 16, 16, 14, 16, 16, 16, 20, 16, 16, 15,  // N-Z
+    15, 16, 16, 7, 7,                                    // 2 0 8 ( )
+};
+
+void (*gFrameHook)() = nullptr;
+
+}  // namespace
+
+void DrawMenuText(const char* text, int x, int y) {
+  if (!text || !*text) return;
+  int p = 0;
+  if (x == -1) p = (gs.screenWidth - CENTRING_WIDTH * static_cast<int>(std::strlen(text))) / 2;
+  for (const char* c = text; *c; ++c) {
+    const int code = static_cast<unsigned char>(*c);
+    if (code >= FIRST_GLYPH && code <= LAST_GLYPH) {
+      DrawFrame(imgMenuFont, x + p, y, code - FIRST_GLYPH);
+      p += kAdvance[code - FIRST_GLYPH];
+    } else if (code == ' ') {
+      p += SPACE_ADVANCE;
+    }
+    // Anything else (digits, lower case, punctuation) has no glyph.
+  }
+}
+
+namespace render {
+
+void SetScreenFrameHook(void (*hook)()) { gFrameHook = hook; }
+
+void EndScreenFrame() {
+  if (gFrameHook) gFrameHook();
+  Present();
+}
+
+void DrawFadeOverlay(float alpha) {
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(alpha);
+  SetColour(0, 0, 0);
+  DrawRect(0, 0, 1024, 768);
+}
+
+void NormalDrawing() {
+  SetBlend(BLEND_MASK);
+  SetAlpha(1.0f);
+  SetColour(255, 255, 255);
+}
+
+}  // namespace render

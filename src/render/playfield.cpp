@@ -1,0 +1,232 @@
+// The playfield: one view per player still in the game, the world drawn
+// into each view, the separator bars, then the status display on top.
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace render {
+
+int PlayersInGame(int order[4]) {
+  int count = 0;
+  for (int p = 0; p < PLAYERS; ++p)
+    if (gs.playerState[p] >= 0) order[count++] = p;
+  return count;
+}
+
+}  // namespace render
+
+namespace {
+
+constexpr int LEVEL_WIDTH = 1024;
+constexpr int LEVEL_HEIGHT = 768;
+// The point a camera centres on lies this far right of and below the
+// player's top-left corner.
+constexpr int PLAYER_CENTRE = 23;
+// A sprite's feet are this far below its top edge; only feet lines 0..812
+// are drawn.
+constexpr int PLAYER_FEET = 44;
+constexpr int FEET_LINE_MAX = 812;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void DrawSky() {
+  const int s = gs.skyScroll;
+  for (int copy = 0; copy < 2; ++copy) {
+    const int x = s + LEVEL_WIDTH * copy;
+    DrawFrame(imgSkyTL, x, 0, 0);
+    DrawFrame(imgSkyTR, x + 512, 0, 0);
+    DrawFrame(imgSkyBL, x, 384, 0);
+    DrawFrame(imgSkyBR, x + 512, 384, 0);
+  }
+}
+
+void DrawTiles() {
+  const int base = 20 * gs.tileSet;
+  for (int c = 0; c < LEVEL_CELLS; ++c) {
+    const int m = gs.levelMap[c];
+    if (m != -1) DrawFrame(imgTiles, (c % LEVEL_COLUMNS) * 32, (c / LEVEL_COLUMNS) * 32, m + base);
+  }
+}
+
+void DrawRingsAndSparkles() {
+  for (int r = 0; r < RING_SLOTS; ++r)
+    if (gs.ringOwner[r] > -1) DrawFrame(imgRings, gs.ringX[r], gs.ringY[r], gs.ringOwner[r] + gs.ringAnimFrame);
+  for (int k = 0; k < SPARKLE_SLOTS; ++k)
+    if (gs.sparkleBase[k] > -1)
+      DrawFrame(imgRings, gs.sparkleX[k], gs.sparkleY[k], gs.sparkleBase[k] + gs.sparkleStep[k]);
+}
+
+// Spike, ship, flame, pilot: the spike hangs behind the ship and the pilot
+// sits in front of it.
+void DrawBoss(int slot) {
+  const int x = gs.enemyX[slot];
+  const int y = gs.enemyY[slot];
+  const int facing = gs.enemyFacing[slot];
+  DrawFrame(imgBoss[2], facing == 0 ? x + 22 : x + 30, y + gs.spikeDrop, 0);
+  DrawFrame(imgEnemy[BOSS_KIND], x, y, gs.enemyFrame[slot] + facing);
+  if (gs.enemyState[slot] != 3) {
+    if (facing == 0)
+      DrawFrame(imgBoss[1], x + 56, y + 32, Rand(0, 2));
+    else
+      DrawFrame(imgBoss[1], x - 13, y + 32, Rand(3, 5));
+  }
+  int expression = 0;
+  switch (gs.bossFace) {
+    case 0: expression = Rand(0, 1); break;
+    case 1: expression = Rand(5, 6); break;
+    case 2: expression = 3; break;
+    case 3: expression = Rand(0, 2); break;
+    case 4: expression = 4; break;
+    default: break;
+  }
+  DrawFrame(imgBoss[0], x, y, (facing == 1 ? 7 : 0) + expression);
+}
+
+void DrawEnemies() {
+  for (int e = 0; e < ENEMY_SLOTS; ++e) {
+    const int kind = gs.enemyKind[e];
+    if (kind >= 0 && kind < BOSS_KIND)
+      DrawFrame(imgEnemy[kind], gs.enemyX[e], gs.enemyY[e], gs.enemyFrame[e] + gs.enemyFacing[e]);
+    else if (kind == BOSS_KIND)
+      DrawBoss(e);
+  }
+}
+
+void DrawAnimals() {
+  for (int a = 0; a < ANIMAL_SLOTS; ++a) {
+    if (gs.animalType[a] <= -1) continue;
+    const int phase = gs.animalPhase[a] == -1 ? 0 : gs.animalPhase[a];
+    DrawFrame(imgAnimals, gs.animalX[a], gs.animalY[a], gs.animalType[a] + phase + gs.animalDir[a]);
+  }
+}
+
+void DrawPlayer(int i) {
+  if (gs.playerInvuln[i] > 0 && Rand(0, 1) == 1) {
+    // The invulnerable player flickers at random.
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0.2f);
+  }
+  DrawFrame(imgPlayer[i], gs.playerX[i], gs.playerY[i], gs.playerFrame[i] + gs.playerFacing[i]);
+  SetBlend(BLEND_MASK);
+  SetAlpha(1.0f);
+}
+
+// Lower feet lines are drawn later, so nearer sprites overlap farther ones;
+// on one line the lower index comes last and ends up on top.
+void DrawPlayers() {
+  int order[PLAYERS];
+  int count = 0;
+  for (int i = PLAYERS - 1; i >= 0; --i) {
+    if (gs.playerState[i] < 0) continue;
+    const int feet = gs.playerY[i] + PLAYER_FEET;
+    if (feet < 0 || feet > FEET_LINE_MAX) continue;
+    int at = count++;
+    while (at > 0 && gs.playerY[order[at - 1]] + PLAYER_FEET > feet) {
+      order[at] = order[at - 1];
+      --at;
+    }
+    order[at] = i;
+  }
+  for (int k = 0; k < count; ++k) DrawPlayer(order[k]);
+}
+
+void DrawShots() {
+  for (int f = 0; f < FIREBALL_SLOTS; ++f)
+    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], Rand(0, 1));
+  for (int e = 0; e < EXPLOSION_SLOTS; ++e)
+    if (gs.explosionFrame[e] > -1) DrawFrame(imgExplosion, gs.explosionX[e], gs.explosionY[e], gs.explosionFrame[e]);
+}
+
+void DrawWorld() {
+  DrawSky();
+  DrawTiles();
+  DrawRingsAndSparkles();
+  DrawEnemies();
+  DrawAnimals();
+  DrawPlayers();
+  DrawShots();
+}
+
+struct Viewport {
+  int x, y, w, h;
+};
+
+// Viewports by number of views (1-4), in view order.
+constexpr Viewport kViews[4][4] = {
+    {{0, 0, 640, 480}},
+    {{0, 0, 640, 240}, {0, 240, 640, 240}},
+    {{0, 0, 640, 160}, {0, 160, 640, 160}, {0, 320, 640, 160}},
+    {{0, 0, 320, 240}, {320, 0, 320, 240}, {0, 240, 320, 240}, {320, 240, 320, 240}},
+};
+
+// Sets the view's viewport and an origin that centres on (cx, cy) in level
+// pixels, clamped so the view never shows anything beyond the level.
+void SetView(const Viewport& v, int cx, int cy) {
+  SetViewport(v.x, v.y, v.w, v.h);
+  const int ox = Clamp(v.x + v.w / 2 - cx, v.x + v.w - LEVEL_WIDTH, v.x);
+  const int oy = Clamp(v.y + v.h / 2 - cy, v.y + v.h - LEVEL_HEIGHT, v.y);
+  SetOrigin(ox, oy);
+}
+
+void DrawViews640() {
+  int order[PLAYERS];
+  const int inGame = render::PlayersInGame(order);
+  if (inGame == 0) {
+    // Nobody left: look at the bottom of the level where the last one fell.
+    const Viewport& v = kViews[0][0];
+    SetViewport(v.x, v.y, v.w, v.h);
+    SetOrigin(Clamp(297 - gs.lastDeathX, -384, 0), -288);
+    DrawWorld();
+  } else {
+    const int views = inGame;
+    for (int k = 0; k < views; ++k) {
+      // A single view follows the last player in the game.
+      const int p = views == 1 ? order[inGame - 1] : order[k];
+      SetView(kViews[views - 1][k], gs.playerX[p] + PLAYER_CENTRE, gs.playerY[p] + PLAYER_CENTRE - gs.playerLook[p]);
+      DrawWorld();
+    }
+  }
+  SetOrigin(0, 0);
+  SetViewport(0, 0, 640, 480);
+  if (inGame == 2) {
+    DrawFrame(imgSplit, 0, 239, 0);
+  } else if (inGame == 3) {
+    DrawFrame(imgSplit, 0, 159, 0);
+    DrawFrame(imgSplit, 0, 319, 0);
+  } else if (inGame == 4) {
+    DrawFrame(imgSplit, 0, 239, 0);
+    DrawFrame(imgSplit2, 319, 0, 0);
+  }
+}
+
+}  // namespace
+
+void StepSky() {
+  gs.skyScroll -= 1;
+  if (gs.skyScroll < -LEVEL_WIDTH) gs.skyScroll = 0;
+}
+
+void AdvanceSky() {
+  gs.skyScrollTimer += 1;
+  if (gs.skyScrollTimer > 2) {
+    gs.skyScrollTimer = 0;
+    StepSky();
+  }
+}
+
+void DrawGameScreen() {
+  const int b = gs.screenBrightness;
+  SetColour(b, b, b);
+  if (gs.screenWidth == 640) {
+    DrawViews640();
+  } else {
+    // The whole level is on screen: one view, origin (0, 0).
+    DrawWorld();
+    SetOrigin(0, 0);
+  }
+  DrawStatusDisplay();
+  SetColour(255, 255, 255);
+  DrawLevelBanner();
+}

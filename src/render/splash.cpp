@@ -1,0 +1,92 @@
+// Two short full-screen cards: the maker's logo, shown at start-up and after
+// a game has ended, and the notice that a saved game was loaded.
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int LOGO_WIDTH = 240;
+
+// Blend MASK, alpha 1.0, white; a black screen; then one black second.
+void CloseCard() {
+  render::NormalDrawing();
+  Clear();
+  render::EndScreenFrame();
+  Delay(1000);
+  FlushKeys();
+}
+
+// Escape, Space, Enter and pad 0's button 0 in this order; the first one
+// pressed ends the poll, so a later one stays pending.
+bool SkipPressed() {
+  return KeyHit(VK_ESCAPE) > 0 || KeyHit(VK_SPACE) > 0 || KeyHit(VK_RETURN) > 0 || JoyHit(0, 0) > 0;
+}
+
+}  // namespace
+
+void ShowMakerSplash() {
+  const bool big = gs.screenWidth != 640;
+  const int x = (gs.screenWidth - LOGO_WIDTH) / 2;
+  const int y = big ? 324 : 177;
+  // Starting far above 1.0 keeps the screen black for the first 150 frames.
+  float alpha = 4.0f;
+  int phase = 0;
+  while (phase == 0 || phase == 1) {
+    Clear();
+    render::NormalDrawing();
+    DrawFrame(imgMakerLogo, x, y, 0);
+    if (phase == 0) {
+      alpha -= 0.02f;
+      if (alpha < -4.0f) {
+        alpha = 0.0f;
+        phase = 1;
+      }
+    } else {
+      alpha += 0.02f;
+      if (alpha > 1.0f) {
+        alpha = 1.0f;
+        phase = 2;
+      }
+    }
+    render::DrawFadeOverlay(alpha);
+    render::EndScreenFrame();
+    // Polled every frame, but a skip only counts while the logo is fully shown.
+    if (SkipPressed() && phase == 0 && alpha <= 0.0f) {
+      alpha = 0.0f;
+      phase = 1;
+    }
+  }
+  CloseCard();
+}
+
+void ShowSaveNotice() {
+  const int y = gs.screenWidth == 640 ? 220 : 360;
+  float alpha = 1.0f;
+  int phase = 0;
+  int frame = 0;
+  while (phase == 0 || phase == 1) {
+    frame += 1;
+    Clear();
+    render::NormalDrawing();
+    DrawMenuText("PREVIOUS GAME SAVE LOADED", -1, y);
+    if (phase == 0) {
+      alpha -= 0.01f;
+      if (alpha < 0.0f && frame > 400) {
+        alpha = 0.0f;
+        phase = 1;
+      }
+    } else {
+      alpha += 0.01f;
+      if (alpha > 1.0f) {
+        alpha = 1.0f;
+        phase = 2;
+      }
+    }
+    render::DrawFadeOverlay(alpha);
+    render::EndScreenFrame();
+  }
+  CloseCard();
+}

@@ -1,0 +1,151 @@
+// The status display: a block per player in the game (face, lives, rings),
+// the zone clock at the top, and the level banner that slides in and out at
+// the start of a level.
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int DIGIT_LIVES_SIGN = 10;
+constexpr int DIGIT_CLOCK_COLON = 11;
+constexpr int DIGIT_ADVANCE = 8;
+constexpr int BANNER_NAME_OFF = -170;
+constexpr int BANNER_SLIDE_OUT = 200;
+constexpr int BANNER_GONE = 300;
+constexpr int BANNER_STEP = 10;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Block positions in the 640 x 480 mode by how many players are in the
+// game, in index order of those players (four players: by index).
+struct Pos {
+  int x, y;
+};
+constexpr Pos kBlocks640[4][4] = {
+    {{4, 4}},
+    {{4, 4}, {4, 244}},
+    {{4, 4}, {4, 164}, {4, 324}},
+    {{4, 4}, {581, 4}, {4, 244}, {581, 244}},
+};
+
+void DrawPlayerBlock(int i, int bx, int by) {
+  DrawFrame(imgFace, bx, by, i);
+  DrawFrame(imgDigits, bx + 26, by + 9, DIGIT_LIVES_SIGN);
+  // Under the cheat the lives stay at 9.
+  if (gs.cheatMode == 1) gs.playerLives[i] = 9;
+  DrawFrame(imgDigits, bx + 34, by + 9, Clamp(gs.playerLives[i], 0, 9));
+  DrawFrame(imgRings, bx + 14, by + 23, 4 * i);
+
+  const int rings = Clamp(gs.playerRings[i], 0, 999);
+  if (rings == 0) {
+    // No rings: the 0 blinks, 60 frames shown and 15 hidden each second.
+    if (gs.clockFrame < 60) DrawFrame(imgDigits, bx + 34, by + 26, 0);
+    return;
+  }
+  int digits[3];
+  int n = 0;
+  for (int v = rings; v > 0; v /= 10) digits[n++] = v % 10;
+  for (int k = 1; k <= n; ++k) DrawFrame(imgDigits, bx + 26 + DIGIT_ADVANCE * k, by + 26, digits[n - k]);
+}
+
+void DrawZoneClock() {
+  const int shift = gs.screenWidth == 640 ? 0 : 192;
+  DrawFrame(imgTime, 281 + shift, 13, 0);
+  DrawFrame(imgDigits, 321 + shift, 13, gs.clockMinutes / 10);
+  DrawFrame(imgDigits, 329 + shift, 13, gs.clockMinutes % 10);
+  DrawFrame(imgDigits, 337 + shift, 13, DIGIT_CLOCK_COLON);
+  DrawFrame(imgDigits, 345 + shift, 13, gs.clockSeconds / 10);
+  DrawFrame(imgDigits, 353 + shift, 13, gs.clockSeconds % 10);
+}
+
+// Zone 0-5 for the six zones of ten levels, 6 for the final level.
+int BannerZone(int level) { return level >= 61 ? 6 : (level - 1) / 10; }
+
+// Each zone's name strip has its own width; this moves the banner so the
+// name and the act circle sit together in the middle.
+int BannerShift() {
+  static constexpr int kZoneShift[7] = {-7, -35, 0, -15, -8, 0, -47};
+  const int zone = Clamp(BannerZone(gs.levelNumber), 0, 6);
+  return (gs.screenWidth == 640 ? 0 : 192) + kZoneShift[zone];
+}
+
+}  // namespace
+
+void AdvanceZoneClock() {
+  gs.clockFrame += 1;
+  if (gs.clockFrame > 74) {
+    gs.clockFrame = 0;
+    gs.clockSeconds += 1;
+    if (gs.clockSeconds > 59) {
+      gs.clockSeconds = 0;
+      gs.clockMinutes += 1;
+    }
+  }
+  // The clock stops at 20:00; only the frame count goes on.
+  if (gs.clockMinutes > 19) {
+    gs.clockMinutes = 20;
+    gs.clockSeconds = 0;
+  }
+}
+
+void ResetLevelBanner() {
+  gs.bannerNameX = BANNER_NAME_OFF;
+  gs.bannerCircleX = gs.screenWidth == 640 ? 754 : 1138;
+  gs.bannerTimer = 0;
+}
+
+void UpdateLevelBanner() {
+  const int d = BannerShift();
+  const int nameTarget = d + 226;
+  const int circleTarget = d + 358;
+  if (gs.bannerTimer < BANNER_SLIDE_OUT) {
+    if (gs.bannerNameX < nameTarget) {
+      gs.bannerNameX += BANNER_STEP;
+      if (gs.bannerNameX > nameTarget) gs.bannerNameX = nameTarget;
+    }
+    if (gs.bannerCircleX > circleTarget) {
+      gs.bannerCircleX -= BANNER_STEP;
+      if (gs.bannerCircleX < circleTarget) gs.bannerCircleX = circleTarget;
+    }
+  } else {
+    if (gs.bannerNameX > BANNER_NAME_OFF) gs.bannerNameX -= BANNER_STEP;
+    if (gs.bannerCircleX < 1024) gs.bannerCircleX += BANNER_STEP;
+  }
+  if (gs.bannerTimer < BANNER_GONE) gs.bannerTimer += 1;
+}
+
+void DrawStatusDisplay() {
+  if (gs.screenWidth == 640) {
+    int order[PLAYERS];
+    const int inGame = render::PlayersInGame(order);
+    for (int k = 0; k < inGame; ++k) {
+      const Pos& at = kBlocks640[inGame - 1][k];
+      DrawPlayerBlock(order[k], at.x, at.y);
+    }
+  } else {
+    // Every player keeps a fixed slot along the top.
+    for (int i = 0; i < PLAYERS; ++i)
+      if (gs.playerState[i] >= 0) DrawPlayerBlock(i, 67 + 277 * i, 4);
+  }
+  DrawZoneClock();
+}
+
+void DrawLevelBanner() {
+  if (gs.bannerTimer >= BANNER_GONE || gs.levelEnd != 0) return;
+  const int y0 = gs.screenWidth == 640 ? 168 : 298;
+  const int level = gs.levelNumber;
+  const int zone = BannerZone(level);
+  DrawFrame(imgCircle, gs.bannerCircleX, y0, 0);
+  DrawFrame(imgLevelName, gs.bannerNameX, y0 + 12, zone);
+  if (level >= 61) return;
+  const int act = level - 10 * zone;
+  if (act >= 1 && act <= 9) {
+    DrawFrame(imgDigitsBig, gs.bannerCircleX + 34, y0 + 30, act);
+  } else if (act == 10) {
+    DrawFrame(imgDigitsBig, gs.bannerCircleX + 27, y0 + 30, 1);
+    DrawFrame(imgDigitsBig, gs.bannerCircleX + 42, y0 + 30, 0);
+  }
+}

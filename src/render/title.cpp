@@ -1,0 +1,140 @@
+// The title screen: the title picture, the maker line and a blinking
+// prompt; up to four players join by pressing jump on their device, and
+// player one's second press starts the game. Escape sends the joined
+// players away, or with nobody joined ends the game.
+#include "audio/audio.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "render/render.h"
+#include "render/views.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr float FADE_STEP = 0.02f;
+constexpr int MENU_SOUND = 7;
+constexpr int BLINK_PERIOD = 9;
+constexpr int BLINK_SHOWN_BELOW = 7;  // 6 frames shown, 3 hidden
+
+const char* const kPrompt = "PRESS JUMP";
+const char* const kMakerLine = "A VARKO ZEEL TEAM GAME";
+
+struct SlotText {
+  const char* label;
+  int labelX, readyX, waitingX;
+};
+constexpr SlotText kSlots[PLAYERS] = {
+    {"ONE", 0, 15, 0},
+    {"TWO", 120, 137, 127},
+    {"THREE", 246, 277, 266},
+    {"FOUR", 398, 421, 411},
+};
+
+struct Title {
+  int joined = 0;
+  bool start = false;
+  int phase = 0;
+  float alpha = 1.0f;
+  int blink = 0;
+  int joyCount = 0;
+};
+
+bool SlotHolds(int device) {
+  for (int s = 0; s < PLAYERS; ++s)
+    if (gs.playerControl[s] == device) return true;
+  return false;
+}
+
+void JumpPressed(Title& t, int device) {
+  if (gs.playerControl[0] == device) {
+    t.alpha = 0.0f;
+    t.phase = 1;
+    t.start = true;
+    PlayEffect(SFX_START, 0);
+  }
+  if (t.joined < PLAYERS && gs.playerControl[t.joined] == CONTROL_NONE && !SlotHolds(device)) {
+    gs.playerControl[t.joined] = device;
+    t.joined += 1;
+    PlaySound(sfx[MENU_SOUND]);
+  }
+}
+
+void ReadInput(Title& t) {
+  if (KeyHit(VK_ESCAPE) > 0) {
+    if (gs.playerControl[0] != CONTROL_NONE) {
+      for (int s = 0; s < PLAYERS; ++s) gs.playerControl[s] = CONTROL_NONE;
+      t.joined = 0;
+    } else {
+      t.alpha = 0.0f;
+      t.phase = 1;
+    }
+  }
+  if (KeyHit(VK_RCONTROL) > 0 || KeyHit(VK_RSHIFT) > 0) JumpPressed(t, CONTROL_KEYS_A);
+  if (KeyHit(VK_SPACE) > 0 || KeyHit(VK_LMENU) > 0) JumpPressed(t, CONTROL_KEYS_B);
+  for (int j = 0; j < t.joyCount; ++j)
+    if (JoyHit(0, j) > 0) JumpPressed(t, j);
+}
+
+void DrawTitle(const Title& t) {
+  const bool big = gs.screenWidth != 640;
+  const bool blinkOn = t.blink < BLINK_SHOWN_BELOW;
+  Clear();
+  render::NormalDrawing();
+  DrawFrame(imgTitleLogo, big ? 204 : 12, big ? 230 : 100, 0);
+  if (blinkOn) DrawMenuText(kPrompt, -1, big ? 560 : 370);
+  DrawMenuText(kMakerLine, big ? 328 : 136, big ? 748 : 460);
+
+  if (gs.playerControl[0] == CONTROL_NONE) return;
+  const int x0 = big ? 251 : 59;
+  for (int s = 0; s < PLAYERS; ++s) {
+    DrawMenuText(kSlots[s].label, x0 + kSlots[s].labelX, 10);
+    if (gs.playerControl[s] != CONTROL_NONE)
+      DrawMenuText("READY", x0 + kSlots[s].readyX, 28);
+    else if (blinkOn)
+      DrawMenuText("WAITING", x0 + kSlots[s].waitingX, 28);
+  }
+}
+
+}  // namespace
+
+void RunTitleScreen() {
+  gs.musicTrack = Rand(0, 5);
+  PlayMusic();
+  FlushKeys();
+  Title t;
+  t.joyCount = JoyCount();
+  for (int s = 0; s < PLAYERS; ++s) gs.playerControl[s] = CONTROL_NONE;
+
+  while (t.phase == 0 || t.phase == 1) {
+    UpdateMusic();
+    t.blink += 1;
+    if (t.blink > BLINK_PERIOD) t.blink = 1;
+    DrawTitle(t);
+
+    if (t.phase == 0) {
+      // Fading in, then fully shown; any alpha at or below 0 is invisible.
+      t.alpha -= FADE_STEP;
+      if (t.alpha < -4.0f) t.alpha = 0.0f;
+    } else {
+      t.alpha += FADE_STEP;
+      if (t.alpha > 1.0f) {
+        t.alpha = 1.0f;
+        t.phase = 2;
+      }
+    }
+    render::DrawFadeOverlay(t.alpha);
+    render::EndScreenFrame();
+
+    // Presses made during the fade-in stay counted until now.
+    if (t.phase == 0 && t.alpha <= 0.0f) ReadInput(t);
+  }
+
+  render::NormalDrawing();
+  Clear();
+  render::EndScreenFrame();
+  StopMusic();
+  Delay(1000);
+  FlushKeys();
+  if (!t.start) EndRun(0);
+}
