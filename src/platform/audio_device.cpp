@@ -50,11 +50,8 @@ void WriteWavHeader(std::FILE* f, long long frames) {
   std::fwrite(h, 1, sizeof h, f);
 }
 
-void OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "varko-zeel: no sound (%s); playing silent\n", SDL_GetError());
-    return;
-  }
+bool TryOpen() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = RATE;
   want.format = AUDIO_S16SYS;
@@ -64,11 +61,20 @@ void OpenDevice() {
   // No changes allowed: SDL converts if the device wants something else.
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!gDevice) {
-    std::fprintf(stderr, "varko-zeel: no sound device (%s); playing silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
   SDL_PauseAudioDevice(gDevice, 0);
+  return true;
+}
+
+void OpenDevice() {
+  if (TryOpen()) return;
+  std::fprintf(stderr, "varko-zeel: no sound device (%s); playing silent\n", SDL_GetError());
+  // SDL's dummy driver still pulls the mixer in real time, so sounds end
+  // and channels free up as they would with a device.
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  TryOpen();
 }
 
 }  // namespace
