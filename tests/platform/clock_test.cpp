@@ -1,0 +1,88 @@
+// Frame pacing on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+int Step(long frame) { return frame % 3 == 0 ? 14 : 13; }
+
+TEST(Pacing, FramesAre13_13_14Milliseconds) {
+  Delay(100);  // late: the schedule starts again from here
+  Present();
+  int before = MilliSecs();
+  int total = 0;
+  for (int i = 0; i < 30; ++i) {
+    Present();
+    const int step = MilliSecs() - before;
+    EXPECT_EQ(step, Step(PresentCount())) << "frame " << PresentCount();
+    total += step;
+    before = MilliSecs();
+  }
+  EXPECT_EQ(total, 400);  // 30 frames at 75 a second
+}
+
+TEST(Pacing, ALateFrameRestartsTheSchedule) {
+  Delay(50);
+  Present();
+  const int start = MilliSecs();
+  Delay(20);  // more than a frame's work
+  Present();  // late: shown at once, no wait
+  EXPECT_EQ(MilliSecs(), start + 20);
+  Present();  // due one frame after the late one
+  EXPECT_EQ(MilliSecs(), start + 20 + Step(PresentCount()));
+}
+
+TEST(Pacing, AnEarlyFrameWaitsOnlyForTheRest) {
+  Delay(50);
+  Present();
+  const int start = MilliSecs();
+  Delay(5);
+  Present();
+  EXPECT_EQ(MilliSecs(), start + Step(PresentCount()));
+}
+
+TEST(Clock, DelayAdvancesTheVirtualClockExactly) {
+  const int t = MilliSecs();
+  Delay(7);
+  EXPECT_EQ(MilliSecs(), t + 7);
+  Delay(0);
+  Delay(-5);
+  EXPECT_EQ(MilliSecs(), t + 7);
+}
+
+TEST(Random, RangeEndsIncludedAndReproducible) {
+  uint64_t state = 0;
+  BindRandomState(&state);
+  SeedRandom(1234);
+  bool seen[7] = {};
+  int first[20];
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Rand(-3, 3);
+    ASSERT_GE(v, -3);
+    ASSERT_LE(v, 3);
+    seen[v + 3] = true;
+    if (i < 20) first[i] = v;
+  }
+  for (bool s : seen) EXPECT_TRUE(s);
+  // The stream lives in the bound state: a copy carries on identically.
+  uint64_t copy = state;
+  const int a = Rand(0, 1000000);
+  BindRandomState(&copy);
+  EXPECT_EQ(Rand(0, 1000000), a);
+  SeedRandom(1234);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Rand(-3, 3), first[i]);
+  EXPECT_EQ(Rand(5, 5), 5);
+  EXPECT_EQ(Rand(9, 2), 9);
+  // The full int range: both halves come up.
+  bool negative = false, positive = false;
+  for (int i = 0; i < 64; ++i) {
+    const int v = Rand(-2147483647 - 1, 2147483647);
+    negative |= v < 0;
+    positive |= v > 0;
+  }
+  EXPECT_TRUE(negative && positive);
+  BindRandomState(nullptr);
+}
+
+}  // namespace
