@@ -1,7 +1,33 @@
 #include "level/level.h"
 
-// Placeholder until the level sources are compiled in.
-const int32_t kLevelTable[LEVEL_COUNT][LEVEL_RECORD_SIZE] = {};
+// kLevelTable itself is generated from levels/*.txt by tools/levelc.
 
-void LoadLevel() {}
-void AnimateTiles() {}
+void LoadLevel() {
+  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = -1;
+  const int32_t* rec = kLevelTable[gs.levelNumber - 1];
+  int at = 0;
+  gs.tileSet = rec[at++];
+  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = rec[at++];
+  for (int i = 0; i < RING_SLOTS; ++i) {
+    gs.ringX[i] = gs.ringHomeX[i] = rec[at++];
+    gs.ringY[i] = gs.ringHomeY[i] = rec[at++];
+    gs.ringOwner[i] = gs.ringHomeOwner[i] = rec[at++];
+  }
+}
+
+void AnimateTiles() {
+  for (int i = 0; i < LEVEL_CELLS; ++i) {
+    if (gs.levelMap[i] == 4) {
+      // One counter serves every pressed spring, so with several pressed at
+      // once only the one whose count passes 15 springs back this frame.
+      gs.springTimer += 1;
+      if (gs.springTimer > 15) {
+        gs.levelMap[i] = 3;
+        // A pressed spring never sits in the bottom row; guard the cell below anyway.
+        if (i + LEVEL_COLUMNS < LEVEL_CELLS) gs.levelMap[i + LEVEL_COLUMNS] = 13;
+        gs.springTimer = 0;
+      }
+    }
+    if (gs.levelMap[i] == 12) gs.levelMap[i] = 11;
+  }
+}
