@@ -18,6 +18,7 @@
 // millisecond), and the waits for decoding happen before it is taken.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "platform/audio_sounds.h"
@@ -101,6 +102,49 @@ int Start(const char* call, int sound, int channel, bool paused) {
   return result;
 }
 
+// Four frames at a time through the compiler's vector types (SSE on x86),
+// which the optimiser would not do by itself here. Widening to 32-bit
+// integers first keeps the conversion in vector registers.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+typedef int16_t Shorts8 __attribute__((vector_size(16)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+void AddStereo(float* acc, const int16_t* src, int frames, float gl, float gr) {
+  const Floats8 gain = {gl, gr, gl, gr, gl, gr, gl, gr};
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    Shorts8 s;
+    Floats8 a;
+    std::memcpy(&s, src + 2 * i, sizeof s);
+    std::memcpy(&a, acc + 2 * i, sizeof a);
+    a += __builtin_convertvector(__builtin_convertvector(s, Ints8), Floats8) * gain;
+    std::memcpy(acc + 2 * i, &a, sizeof a);
+  }
+  for (; i < frames; ++i) {
+    acc[2 * i] += static_cast<float>(src[2 * i]) * gl;
+    acc[2 * i + 1] += static_cast<float>(src[2 * i + 1]) * gr;
+  }
+}
+
+void AddMono(float* acc, const int16_t* src, int frames, float gl, float gr) {
+  const Floats4 gain = {gl, gr, gl, gr};
+  int i = 0;
+  for (; i + 2 <= frames; i += 2) {
+    const float v0 = src[i], v1 = src[i + 1];
+    const Floats4 v = {v0, v0, v1, v1};
+    Floats4 a;
+    std::memcpy(&a, acc + 2 * i, sizeof a);
+    a += v * gain;
+    std::memcpy(acc + 2 * i, &a, sizeof a);
+  }
+  for (; i < frames; ++i) {
+    const float v = src[i];
+    acc[2 * i] += v * gl;
+    acc[2 * i + 1] += v * gr;
+  }
+}
+
 // Adds n frames of one channel to gAcc; ends or wraps the channel at its end.
 void MixChannel(Channel& c, int n) {
   int done = 0;
@@ -109,20 +153,10 @@ void MixChannel(Channel& c, int n) {
     const float gl = c.gainL, gr = c.gainR;
     if (k > 0 && (gl != 0.0f || gr != 0.0f)) {
       float* acc = gAcc + 2 * done;
-      if (c.channels == 2) {
-        const int16_t* src = c.data + 2 * c.pos;
-        for (int i = 0; i < k; ++i) {
-          acc[2 * i] += static_cast<float>(src[2 * i]) * gl;
-          acc[2 * i + 1] += static_cast<float>(src[2 * i + 1]) * gr;
-        }
-      } else {
-        const int16_t* src = c.data + c.pos;
-        for (int i = 0; i < k; ++i) {
-          const float v = src[i];
-          acc[2 * i] += v * gl;
-          acc[2 * i + 1] += v * gr;
-        }
-      }
+      if (c.channels == 2)
+        AddStereo(acc, c.data + 2 * c.pos, k, gl, gr);
+      else
+        AddMono(acc, c.data + c.pos, k, gl, gr);
     }
     c.pos += k;
     done += k;
