@@ -55,7 +55,7 @@ void HitBoss() {
   if (gs.enemyState[BOSS_SLOT] < HIT) gs.enemyState[BOSS_SLOT] = HIT;
 }
 
-void StepBoss() {
+void objkinds::StepBoss() {
   const int j = BOSS_SLOT;
   int& x = gs.enemyX[j];
   int& y = gs.enemyY[j];

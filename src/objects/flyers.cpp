@@ -38,7 +38,7 @@ void HoverFrame(int j) {
 
 }  // namespace
 
-void StepLeaper(int j) {
+void objkinds::StepLeaper(int j) {
   Animate(j, 20, 1);
   int& y = gs.enemyY[j];
   if (gs.enemyState[j] == 0) {
@@ -62,7 +62,7 @@ void StepLeaper(int j) {
   }
 }
 
-void StepDropper(int j) {
+void objkinds::StepDropper(int j) {
   Animate(j, 10, 3);
   if (gs.enemyState[j] == 0) {
     gs.enemyFrame[j] = 4;  // hanging
@@ -92,7 +92,7 @@ void StepDropper(int j) {
   if (gs.enemyX[j] < -40 || gs.enemyX[j] > 1040) FreeSlot(j);
 }
 
-void StepHoverer(int j) {
+void objkinds::StepHoverer(int j) {
   gs.enemyAnimTimer[j] += 1;
   if (gs.enemyAnimTimer[j] > 4) {
     if (gs.enemyState[j] < 3) {
@@ -139,7 +139,7 @@ void StepHoverer(int j) {
   }
 }
 
-void StepDarter(int j) {
+void objkinds::StepDarter(int j) {
   Animate(j, 4, 1);
   if (gs.enemyState[j] == 0) EnterFromEdge(j, 730, -55);
   if (gs.enemyState[j] == 1) {

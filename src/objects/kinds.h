@@ -2,6 +2,8 @@
 // the per-kind tables they read.
 #pragma once
 
+namespace objkinds {
+
 // Frame widths of kinds 0-9 (the appear sparkle is centred on them).
 extern const int kEnemyFrameWidth[10];
 // Frame offset of the right-facing half of each kind's strip.
@@ -23,3 +25,7 @@ bool Chance(int n);
 
 // The ground step of a running animal (fall, climb, press a tile 11).
 void AnimalGroundStep(int slot);
+
+}  // namespace objkinds
+
+using namespace objkinds;

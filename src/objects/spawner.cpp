@@ -10,10 +10,10 @@
 #include "shell/shell.h"
 #include "shell/state.h"
 
-const int kEnemyFrameWidth[10] = {40, 28, 48, 40, 58, 30, 35, 46, 54, 64};
-const int kRightFacing[10] = {4, 2, 4, 4, 8, 2, 5, 4, 3, 1};
+const int objkinds::kEnemyFrameWidth[10] = {40, 28, 48, 40, 58, 30, 35, 46, 54, 64};
+const int objkinds::kRightFacing[10] = {4, 2, 4, 4, 8, 2, 5, 4, 3, 1};
 
-bool Chance(int n) { return Rand(0, n - 1) == 1; }
+bool objkinds::Chance(int n) { return Rand(0, n - 1) == 1; }
 
 namespace {
 
@@ -106,7 +106,7 @@ ProbeHits GroundProbe(int x, int y, int dx, int dy) {
 
 // Called with a running animal's foot; the same fall, climb and press as a
 // walker's.
-void AnimalGroundStep(int slot) {
+void objkinds::AnimalGroundStep(int slot) {
   const int x = gs.animalX[slot];
   const int y = gs.animalY[slot];
   const ProbeHits hits = GroundProbe(x, y, 15, 26);

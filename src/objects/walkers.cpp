@@ -26,7 +26,7 @@ constexpr int WALK_LEFT = 1, WALK_RIGHT = 2, STAND = 3, SPECIAL = 4;
 
 }  // namespace
 
-void StepWalker(int j, bool a, bool b) {
+void objkinds::StepWalker(int j, bool a, bool b) {
   const int kind = gs.enemyKind[j];
   const WalkerKind& k = kWalker[kind];
 
