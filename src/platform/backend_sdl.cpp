@@ -1,24 +1,375 @@
-// The SDL back-end: a real window, real events, real time.
+// The SDL back-end: a resizable, letterboxed window (or the desktop in full
+// screen), keyboard and game controller events, and the question box. The
+// picture itself comes from the software compositor and is uploaded as one
+// streaming texture per frame. Sound is the audio part's business.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core.h"
 
 namespace vzp {
+namespace {
 
-void SdlStart() {
-  std::fprintf(stderr, "varko-zeel: the windowed back-end is not built yet; run with --headless\n");
+bool gStarted = false;
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Texture* gTexture = nullptr;
+int gTexW = 0, gTexH = 0;
+bool gFullScreen = false;
+bool gHideMouse = false;
+std::string gTitle = "Varko Zeel";
+
+// One joystick port: a game controller, or a raw joystick without a mapping.
+struct Port {
+  SDL_GameController* controller = nullptr;
+  SDL_Joystick* joystick = nullptr;
+  SDL_JoystickID id = -1;
+  bool left = false, right = false, up = false, down = false;
+};
+Port gPorts[MAX_PADS];
+
+void CountPorts() {
+  int n = 0;
+  for (int i = 0; i < MAX_PADS; ++i)
+    if (gPorts[i].joystick) n = i + 1;
+  SetConnectedPads(n);
+}
+
+int PortOf(SDL_JoystickID id) {
+  for (int i = 0; i < MAX_PADS; ++i)
+    if (gPorts[i].joystick && gPorts[i].id == id) return i;
+  return -1;
+}
+
+void OpenPad(int deviceIndex) {
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0 || PortOf(id) >= 0) return;
+  int port = 0;
+  while (port < MAX_PADS && gPorts[port].joystick) ++port;
+  if (port == MAX_PADS) return;
+  Port& p = gPorts[port];
+  if (SDL_IsGameController(deviceIndex)) {
+    p.controller = SDL_GameControllerOpen(deviceIndex);
+    if (!p.controller) return;
+    p.joystick = SDL_GameControllerGetJoystick(p.controller);
+  } else {
+    p.joystick = SDL_JoystickOpen(deviceIndex);
+    if (!p.joystick) return;
+  }
+  p.id = id;
+  CountPorts();
+}
+
+void ClosePad(SDL_JoystickID id) {
+  const int port = PortOf(id);
+  if (port < 0) return;
+  Port& p = gPorts[port];
+  if (p.controller)
+    SDL_GameControllerClose(p.controller);
+  else
+    SDL_JoystickClose(p.joystick);
+  p = Port{};
+  SetPadAxes(port, 0, 0);
+  SetPadDpad(port, false, false, false, false);
+  for (int b = 0; b < PAD_BUTTONS; ++b) SetPadButton(port, b, false);
+  CountPorts();
+}
+
+float AxisValue(int v) {
+  const float f = static_cast<float>(v) / 32767.0f;
+  return f < -1.0f ? -1.0f : f > 1.0f ? 1.0f : f;
+}
+
+// Controller buttons in the usual order: A, B, X, Y first.
+int ControllerButton(int b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return 0;
+    case SDL_CONTROLLER_BUTTON_B: return 1;
+    case SDL_CONTROLLER_BUTTON_X: return 2;
+    case SDL_CONTROLLER_BUTTON_Y: return 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+    case SDL_CONTROLLER_BUTTON_BACK: return 6;
+    case SDL_CONTROLLER_BUTTON_START: return 7;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
+    default: return -1;
+  }
+}
+
+void ControllerButtonEvent(const SDL_ControllerButtonEvent& e, bool down) {
+  const int port = PortOf(e.which);
+  if (port < 0) return;
+  Port& p = gPorts[port];
+  switch (e.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.left = down; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.right = down; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: p.up = down; break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: p.down = down; break;
+    default: SetPadButton(port, ControllerButton(e.button), down); return;
+  }
+  SetPadDpad(port, p.left, p.right, p.up, p.down);
+}
+
+void ApplyFullScreen() {
+  if (!gWindow) return;
+  SDL_SetWindowFullscreen(gWindow, gFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(gFullScreen && gHideMouse ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void KeyEvent(const SDL_KeyboardEvent& e) {
+  const bool down = e.type == SDL_KEYDOWN;
+  if (down && e.repeat) return;  // autorepeat is not a press
+  const SDL_Keycode sym = e.keysym.sym;
+  if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT)) {
+    gFullScreen = !gFullScreen;
+    ApplyFullScreen();
+    return;
+  }
+  const int vk = VirtualKeyFromSdl(static_cast<int>(e.keysym.scancode), static_cast<int>(sym));
+  if (vk > 0) SetKeyState(vk, down);
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "varko-zeel: %s: %s\n", what, SDL_GetError());
   std::exit(1);
 }
-void SdlOpenDisplay(int, int, bool) {}
-void SdlShowFrame(const uint32_t*, int, int) {}
-void SdlPumpEvents() {}
-void SdlSetTitle(const char*) {}
-void SdlHideMouse() {}
-int SdlAsk(const char*, const char*) { return -1; }
-void SdlSleepMicros(int64_t) {}
-void SdlStop() {}
+
+}  // namespace
+
+int VirtualKeyFromSdl(int scancode, int keycode) {
+  // Letters and digits follow the keyboard layout, as virtual keys do.
+  if (keycode >= SDLK_a && keycode <= SDLK_z) return 'A' + (keycode - SDLK_a);
+  if (keycode >= SDLK_0 && keycode <= SDLK_9) return '0' + (keycode - SDLK_0);
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'A' + (scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return VK_F1 + (scancode - SDL_SCANCODE_F1);
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return 97 + (scancode - SDL_SCANCODE_KP_1);
+  if (scancode == SDL_SCANCODE_0) return '0';
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  switch (scancode) {
+    case SDL_SCANCODE_LEFT: return VK_LEFT;
+    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+    case SDL_SCANCODE_UP: return VK_UP;
+    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_RETURN: return VK_RETURN;
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return VK_TAB;
+    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
+    case SDL_SCANCODE_LALT: return VK_LMENU;
+    case SDL_SCANCODE_RALT: return VK_RMENU;
+    case SDL_SCANCODE_PAUSE: return 19;
+    case SDL_SCANCODE_CAPSLOCK: return 20;
+    case SDL_SCANCODE_PAGEUP: return 33;
+    case SDL_SCANCODE_PAGEDOWN: return 34;
+    case SDL_SCANCODE_END: return 35;
+    case SDL_SCANCODE_HOME: return 36;
+    case SDL_SCANCODE_PRINTSCREEN: return 44;
+    case SDL_SCANCODE_INSERT: return 45;
+    case SDL_SCANCODE_DELETE: return 46;
+    case SDL_SCANCODE_LGUI: return 91;
+    case SDL_SCANCODE_RGUI: return 92;
+    case SDL_SCANCODE_APPLICATION: return 93;
+    case SDL_SCANCODE_KP_0: return 96;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_PERIOD: return 110;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
+    case SDL_SCANCODE_SCROLLLOCK: return 145;
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    default: return 0;
+  }
+}
+
+void SdlStart() {
+  // With no display SDL would quietly pick a driver that shows nothing.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = driver && *driver;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!chosen && !(display && *display) && !(wayland && *wayland)) {
+    std::fprintf(stderr,
+                 "varko-zeel: no display found (DISPLAY is not set); use --headless to run without a window\n");
+    std::exit(1);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot open the display");
+  if (!chosen) {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && (!std::strcmp(current, "offscreen") || !std::strcmp(current, "dummy"))) {
+      std::fprintf(stderr, "varko-zeel: no display found; use --headless to run without a window\n");
+      std::exit(1);
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "varko-zeel: no joysticks: %s\n", SDL_GetError());
+  gStarted = true;
+  // Pads already plugged in announce themselves as events.
+  SdlPumpEvents();
+}
+
+void SdlOpenDisplay(int width, int height, bool fullScreen) {
+  if (!gStarted) return;
+  gFullScreen = fullScreen;
+  if (!gWindow) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    gWindow = SDL_CreateWindow(gTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
+    if (!gWindow) Fail("cannot open the window");
+    gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!gRenderer) Fail("cannot open the window");
+  } else {
+    SDL_SetWindowSize(gWindow, width, height);
+    ApplyFullScreen();
+  }
+  if (gTexture) SDL_DestroyTexture(gTexture);
+  gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!gTexture) Fail("cannot open the window");
+  gTexW = width;
+  gTexH = height;
+  SDL_RenderSetLogicalSize(gRenderer, width, height);
+  SDL_ShowCursor(gFullScreen && gHideMouse ? SDL_DISABLE : SDL_ENABLE);
+  SDL_RaiseWindow(gWindow);
+}
+
+void SdlShowFrame(const uint32_t* argb, int width, int height) {
+  if (!gTexture || !argb || width != gTexW || height != gTexH) return;
+  SDL_UpdateTexture(gTexture, nullptr, argb, width * 4);
+  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(gRenderer);
+  SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+  SDL_RenderPresent(gRenderer);
+}
+
+void SdlPumpEvents() {
+  if (!gStarted) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: RequestClose(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
+        // Keys let go while another window had the focus would stay held.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FlushKeys();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: KeyEvent(e.key); break;
+      case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+      case SDL_JOYDEVICEADDED:
+        if (!SDL_IsGameController(e.jdevice.which)) OpenPad(e.jdevice.which);
+        break;
+      case SDL_JOYDEVICEREMOVED: ClosePad(e.jdevice.which); break;
+      case SDL_CONTROLLERAXISMOTION: {
+        const int port = PortOf(e.caxis.which);
+        if (port < 0 || !gPorts[port].controller) break;
+        SDL_GameController* c = gPorts[port].controller;
+        SetPadAxes(port, AxisValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
+                   AxisValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: ControllerButtonEvent(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+      case SDL_JOYAXISMOTION: {
+        const int port = PortOf(e.jaxis.which);
+        if (port < 0 || gPorts[port].controller || e.jaxis.axis > 1) break;
+        SDL_Joystick* j = gPorts[port].joystick;
+        SetPadAxes(port, AxisValue(SDL_JoystickGetAxis(j, 0)), AxisValue(SDL_JoystickGetAxis(j, 1)));
+        break;
+      }
+      case SDL_JOYHATMOTION: {
+        const int port = PortOf(e.jhat.which);
+        if (port < 0 || gPorts[port].controller || e.jhat.hat != 0) break;
+        const Uint8 v = e.jhat.value;
+        SetPadDpad(port, v & SDL_HAT_LEFT, v & SDL_HAT_RIGHT, v & SDL_HAT_UP, v & SDL_HAT_DOWN);
+        break;
+      }
+      case SDL_JOYBUTTONDOWN:
+      case SDL_JOYBUTTONUP: {
+        const int port = PortOf(e.jbutton.which);
+        if (port < 0 || gPorts[port].controller) break;
+        SetPadButton(port, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SdlSetTitle(const char* title) {
+  gTitle = title ? title : "";
+  if (gWindow) SDL_SetWindowTitle(gWindow, gTitle.c_str());
+}
+
+void SdlHideMouse() {
+  gHideMouse = true;
+  if (gWindow && gFullScreen) SDL_ShowCursor(SDL_DISABLE);
+}
+
+int SdlAsk(const char* text, const char* caption) {
+  std::string message = text;
+  for (char& c : message)
+    if (c == '\r') c = '\n';
+  const SDL_MessageBoxButtonData buttons[3] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {0, 0, "No"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
+  };
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION;
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+  data.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+#endif
+  data.window = gWindow;
+  data.title = caption;
+  data.message = message.c_str();
+  data.numbuttons = 3;
+  data.buttons = buttons;
+  int id = -1;
+  if (SDL_ShowMessageBox(&data, &id) != 0) {
+    std::fprintf(stderr, "varko-zeel: cannot show the question box: %s\n", SDL_GetError());
+    id = -1;
+  }
+  SdlPumpEvents();
+  return id == 1 ? 1 : id == 0 ? 0 : -1;
+}
+
+void SdlStop() {
+  for (const Port& p : gPorts)
+    if (p.joystick) ClosePad(p.id);
+  if (gTexture) SDL_DestroyTexture(gTexture);
+  if (gRenderer) SDL_DestroyRenderer(gRenderer);
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gTexture = nullptr;
+  gRenderer = nullptr;
+  gWindow = nullptr;
+  if (gStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  gStarted = false;
+}
 
 }  // namespace vzp

@@ -118,8 +118,10 @@ void SdlPumpEvents();
 void SdlSetTitle(const char* title);
 void SdlHideMouse();
 int SdlAsk(const char* text, const char* caption);
-void SdlSleepMicros(int64_t micros);
 void SdlStop();
+// The virtual-key code of an SDL key (scancode and keycode); 0 when the
+// game has no code for it.
+int VirtualKeyFromSdl(int scancode, int keycode);
 // Set by the SDL back-end when the window is closed.
 void RequestClose();
 
