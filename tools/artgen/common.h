@@ -1,0 +1,54 @@
+// Shared by every part of the generator: the art sources it reads and the
+// list of pictures it produces.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace art {
+
+using Glyph = std::vector<std::string>;  // rows of '.' and 'X'
+using Font = std::map<std::string, Glyph>;
+
+struct Asset {
+  std::string file;  // name inside Data/Graphics
+  Img img;
+  int fw = 0, fh = 0, count = 1;
+  bool blueMask = false;  // the tile, mask and ring pictures
+  bool sheet = true;
+};
+
+struct Ctx {
+  std::string artDir;
+  std::map<std::string, Ramp> pal;
+  Font menuFont, digitFont;
+  std::vector<Asset> assets;
+
+  const Ramp& P(const std::string& name) const;
+  RGB C(const std::string& name, int i) const;
+  // One row of frames, left to right.
+  void AddStrip(const std::string& file, const std::vector<Img>& frames, bool blue = false);
+  void AddPicture(const std::string& file, const Img& img, bool blue = false);
+};
+
+Font LoadFont(const std::string& path);
+std::map<std::string, Ramp> LoadPalettes(const std::string& path);
+// A base glyph drawn at scale (sx, sy) into a mask at (x, y).
+void GlyphMask(Mask& m, const Glyph& g, int x, int y, int sx, int sy);
+int GlyphWidth(const Glyph& g);
+
+void BuildHeroes(Ctx& c);
+void BuildEnemies(Ctx& c);
+void BuildBoss(Ctx& c);
+void BuildItems(Ctx& c);
+void BuildTiles(Ctx& c);
+void BuildScreens(Ctx& c);
+
+// The hero drawn at any size (title logo, faces): frame f of player p,
+// scaled by an integer factor.
+Img HeroFrame(const Ctx& c, int player, int frame, int scale = 1);
+Img HeroFace(const Ctx& c, int player);
+
+}  // namespace art

@@ -1,0 +1,342 @@
+// The enemies: small machines, each with an animal trapped behind glass.
+// Each kind is drawn facing left; the right-facing frames are the same
+// shapes through a mirrored pen, so the light stays top-left.
+#include <cmath>
+
+#include "common.h"
+#include "pen.h"
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A glass bubble with a small frightened animal inside.
+void Captive(Pen& p, const Ctx& c, double cx, double cy, double r, int animal) {
+  const Ramp& glass = c.P("glass");
+  p.Part(p.Ell(cx, cy, r, r), [&](int x, int y) { return Shade(glass, 0.35 + 0.25 * SphereLevel(x, y, p.X(cx), cy, r, r), x, y); });
+  const char* furs[3] = {"fur.brown", "fur.white", "fur.orange"};
+  const Ramp& fur = c.P(furs[animal % 3]);
+  double fr = r * 0.62;
+  if (animal % 3 == 0) {  // rabbit ears
+    p.Fill(p.Ell(cx - fr * 0.45, cy - fr * 0.9, fr * 0.25, fr * 0.55), FlatShader(fur[2]));
+    p.Fill(p.Ell(cx + fr * 0.45, cy - fr * 0.9, fr * 0.25, fr * 0.55), FlatShader(fur[2]));
+  }
+  p.Fill(p.Ell(cx, cy + r * 0.12, fr, fr * 0.85), p.Sph(fur, cx, cy, fr, fr, 0.1));
+  RGB dark = c.C("a.line", 0);
+  p.Dot(cx - fr * 0.45, cy, dark);
+  p.Dot(cx + fr * 0.3, cy, dark);
+  // glint on the glass
+  p.Dot(cx - r * 0.55, cy - r * 0.55, glass.back());
+  p.Dot(cx - r * 0.3, cy - r * 0.75, glass.back());
+}
+
+RGB Line(const Ctx& c) { return c.C("m.line", 0); }
+
+// kind 0: a ladybird-like crawler on six little legs
+Img Crawler(const Ctx& c, int k, bool m) {
+  Pen p(40, 30, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("redpaint");
+  double ph = kPi * k / 2;
+  for (int i = 0; i < 3; ++i) {  // far legs
+    double hx = 12 + i * 9, sw = 2.5 * std::sin(ph + i * 2.1 + kPi);
+    p.Part(p.Cap(hx, 21, hx + sw - 1, 27.5, 1.3, 1.1), p.Sph(metal, hx, 23, 3, 5, -0.25));
+  }
+  Mask shell = p.Ell(22, 17, 16, 12);
+  SubEllipse(shell, 0, 0, 0, 0);
+  for (int y = 23; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) shell.Erase(x, y);
+  p.Part(shell, [&](int x, int y) {
+    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(22), 17, 16, 12);
+    // black spots on the red shell
+    double sx = p.mirror ? 40 - x : x;
+    bool spot = (std::hypot(sx - 16, y - 11) < 2.3) || (std::hypot(sx - 27, y - 9) < 2.0) ||
+                (std::hypot(sx - 33, y - 16) < 1.8) || (std::hypot(sx - 22, y - 18) < 2.0);
+    return spot ? Shade(metal, lvl * 0.35, x, y) : Shade(paint, lvl, x, y);
+  });
+  // rim plate under the shell
+  p.Part(p.Box(6, 21, 32, 3), [&](int x, int y) { return Shade(metal, 0.5 - (y - 21) * 0.12, x, y); });
+  Captive(p, c, 24, 11, 4.5, 0);
+  // head with a lamp eye
+  p.Ball(7, 18, 6.2, 5.8, metal, 0.05);
+  p.Ball(4.5, 17, 2.3, 2.3, c.P("fire"), 0.2);
+  p.Part(p.Cap(9, 12, 6, 6, 0.8, 0.8), p.Sph(metal, 8, 9, 2, 4));
+  p.Ball(5.5, 5.5, 1.6, 1.6, paint, 0.2);
+  for (int i = 0; i < 3; ++i) {  // near legs
+    double hx = 10 + i * 9, sw = 2.5 * std::sin(ph + i * 2.1);
+    double lift = std::max(0.0, std::cos(ph + i * 2.1)) * 1.5;
+    p.Part(p.Cap(hx, 21, hx + sw, 27.4 - lift, 1.5, 1.3), p.Sph(metal, hx, 23, 3, 5, -0.1));
+    p.Part(p.Ell(hx + sw - 0.5, 28.3 - lift, 2.2, 1.2), p.Sph(metal, hx + sw, 28, 2, 2, -0.2));
+  }
+  return p.img;
+}
+
+// kind 1: a hopper on a big spring
+Img Hopper(const Ctx& c, int k, bool m) {
+  Pen p(28, 36, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("bluepaint");
+  double squash = k == 1 ? 4 : 0;
+  // spring coil
+  double top = 20 + squash, bot = 32;
+  int turns = 4;
+  for (int i = 0; i < turns; ++i) {
+    double y = top + (bot - top) * (i + 0.5) / turns;
+    p.Part(p.Ell(14, y, 5.5, 1.6), p.Sph(c.P("spring.coil"), 13, y - 1, 6, 2));
+  }
+  p.Part(p.Ell(14, 33.6, 7.5, 2.0), p.Sph(metal, 13, 32.5, 8, 3, -0.1));
+  // body
+  double by = 11 + squash;
+  p.Ball(14, by, 10.5, 9.5, paint, 0.0);
+  p.Part(p.Box(3.5, by + 3, 21, 3), [&](int x, int y) { return Shade(metal, 0.65 - (y - by - 3) * 0.15, x, y); });
+  Captive(p, c, 14, by - 2.5, 5, 1);
+  // eye lamp at the front
+  p.Ball(4.5, by + 0.5, 2.2, 2.2, c.P("fire"), 0.2);
+  // little arms
+  p.Part(p.Cap(25, by + 2, 27, by + 7 - squash / 2, 1.2, 1.2), p.Sph(metal, 26, by + 4, 2, 3));
+  return p.img;
+}
+
+// kind 2: a walking turret with a gun to each side
+Img Turret(const Ctx& c, int k, bool m) {
+  Pen p(48, 32, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("yellowpaint");
+  bool fire = k == 3;
+  double ph = 2 * kPi * k / 3;
+  double step = fire ? 0 : std::sin(ph);
+  // legs
+  for (int side = 0; side < 2; ++side) {
+    double hx = side ? 30 : 18, sw = (side ? -step : step) * 3;
+    double lift = fire ? 0 : std::max(0.0, (side ? -1 : 1) * std::cos(ph)) * 1.6;
+    p.Part(p.Cap(hx, 20, hx + sw, 28.5 - lift, 2.0, 1.6), p.Sph(metal, hx, 24, 3, 6, side ? -0.2 : 0));
+    p.Part(p.Ell(hx + sw, 29.8 - lift, 4.2, 1.8), p.Sph(metal, hx + sw, 29, 4, 2, -0.15));
+  }
+  // barrels out of both sides
+  double recoil = fire ? 1.5 : 0;
+  p.Part(p.Box(1 + recoil, 3, 14, 5), [&](int x, int y) { return Shade(metal, 0.75 - (y - 3) * 0.12, x, y); });
+  p.Part(p.Box(33 - recoil, 3, 14, 5), [&](int x, int y) { return Shade(metal, 0.75 - (y - 3) * 0.12, x, y); });
+  p.Part(p.Box(0 + recoil, 2, 3, 7), p.Sph(metal, 1, 3, 3, 5));
+  p.Part(p.Box(45 - recoil, 2, 3, 7), p.Sph(metal, 46, 3, 3, 5));
+  if (fire) {
+    p.Ball(2.5, 5.5, 2.2, 2.2, c.P("fire"), 0.4);
+    p.Ball(45.5, 5.5, 2.2, 2.2, c.P("fire"), 0.4);
+  }
+  // dome body
+  Mask body = p.Ell(24, 14, 14, 11);
+  for (int y = 21; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) body.Erase(x, y);
+  p.Part(body, p.Sph(paint, 24, 14, 14, 11));
+  p.Part(p.Box(11, 19, 26, 4), [&](int x, int y) { return Shade(metal, 0.6 - (y - 19) * 0.12, x, y); });
+  for (int i = 0; i < 5; ++i) p.Dot(14 + i * 5, 20, metal[4]);
+  Captive(p, c, 24, 11, 5.5, 2);
+  p.Ball(13.5, 13, 2, 2, fire ? c.P("fire") : c.P("redpaint"), 0.3);
+  return p.img;
+}
+
+// kind 3: a horned beetle that runs fast
+Img Beetle(const Ctx& c, int k, bool m) {
+  Pen p(40, 40, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("purplepaint");
+  double ph = kPi * k / 2;
+  for (int i = 0; i < 3; ++i) {
+    double hx = 14 + i * 8, sw = 3 * std::sin(ph + i * 2.1 + kPi);
+    p.Part(p.Cap(hx, 28, hx + sw - 2, 37, 1.4, 1.2), p.Sph(metal, hx, 30, 3, 6, -0.25));
+  }
+  // horn
+  p.Part(p.Poly({{9, 22}, {2, 8}, {1, 4}, {5, 7}, {13, 18}}), p.Sph(metal, 5, 10, 6, 9, 0.1));
+  p.Part(p.Poly({{8, 27}, {0, 25}, {1, 23}, {10, 23}}), p.Sph(metal, 4, 24, 6, 3, 0));
+  // head
+  p.Ball(10, 24, 6.5, 6, metal, 0);
+  p.Ball(7, 23, 1.8, 1.8, c.P("fire"), 0.3);
+  // wing cases
+  Mask shell = p.Ell(25, 22, 14, 12);
+  for (int y = 29; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) shell.Erase(x, y);
+  p.Part(shell, [&](int x, int y) {
+    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(25), 22, 14, 12);
+    double sx = p.mirror ? 40 - x : x;
+    if (std::fabs(sx - (25 + (y - 22) * 0.25)) < 0.6 && y > 12) return Shade(paint, lvl - 0.45, x, y);
+    return Shade(paint, lvl, x, y);
+  });
+  p.Part(p.Box(12, 28, 27, 3), [&](int x, int y) { return Shade(metal, 0.6 - (y - 28) * 0.15, x, y); });
+  Captive(p, c, 24, 17, 5, 0);
+  for (int i = 0; i < 3; ++i) {
+    double hx = 12 + i * 8, sw = 3 * std::sin(ph + i * 2.1);
+    double lift = std::max(0.0, std::cos(ph + i * 2.1)) * 1.5;
+    p.Part(p.Cap(hx, 29, hx + sw, 36.6 - lift, 1.6, 1.4), p.Sph(metal, hx, 31, 3, 6, -0.1));
+    p.Part(p.Ell(hx + sw - 0.5, 37.8 - lift, 2.3, 1.2), p.Sph(metal, hx + sw, 37, 2, 2, -0.2));
+  }
+  return p.img;
+}
+
+// kind 4: a tank; frames 4-7 swing its turret round to face the other way
+Img Tank(const Ctx& c, int k, bool m) {
+  Pen p(58, 32, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("greenpaint");
+  int tread = k < 4 ? k : 0;
+  // turret angle: 0 = gun forward (left), 1 = towards us, 2 = backwards
+  double turn = k < 4 ? 0 : (k - 3) * 0.4;  // 0.4, 0.8, 1.2, 1.6
+  // tracks
+  Mask track = p.Cap(10, 23, 48, 23, 4.6, 4.6);
+  p.Part(track, [&](int x, int y) {
+    double sx = p.mirror ? 58 - x : x;
+    bool tooth = (static_cast<int>(sx + (p.mirror ? -tread : tread)) % 4) == 0 && (y <= 19 || y >= 26);
+    return tooth ? metal[0] : Shade(metal, 0.35 - (y - 23) * 0.04, x, y);
+  });
+  for (int i = 0; i < 5; ++i) p.Ball(11 + i * 9, 23, 2.6, 2.6, metal, 0.15);
+  // hull
+  p.Part(p.Poly({{5, 18}, {9, 12}, {50, 12}, {54, 18}}), [&](int x, int y) { return Shade(paint, 0.8 - (y - 12) * 0.07, x, y); });
+  // gun: seen from the side, then foreshortened as the turret turns
+  double gx = std::cos(turn * kPi / 1.6 * 1.0);  // 1 forward .. -1 back
+  if (gx > 0.15) {
+    double len = 17 * gx;
+    p.Part(p.Box(22 - len, 6, len, 3.4), [&](int x, int y) { return Shade(metal, 0.7 - (y - 6) * 0.15, x, y); });
+    p.Part(p.Box(21 - len, 5.2, 2.5, 5), p.Sph(metal, 22 - len, 6, 2, 3));
+  }
+  // turret
+  p.Ball(30, 9, 10, 6.5, paint, 0.05);
+  Captive(p, c, 30 + 4 * std::sin(turn), 7, 4, 1);
+  if (gx < -0.15) {
+    double len = 17 * -gx;
+    p.Part(p.Box(38, 6, len, 3.4), [&](int x, int y) { return Shade(metal, 0.7 - (y - 6) * 0.15, x, y); });
+    p.Part(p.Box(36 + len, 5.2, 2.5, 5), p.Sph(metal, 37 + len, 6, 2, 3));
+  } else if (gx <= 0.15) {
+    p.Ball(30, 10, 3, 3, metal, -0.3);  // muzzle facing us
+    p.Dot(29.5, 9.5, metal[0], 2, 2);
+  }
+  return p.img;
+}
+
+// kind 5: a robot fish that leaps up from below
+Img Fish(const Ctx& c, int k, bool m) {
+  Pen p(30, 32, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("redpaint");
+  double flap = k == 0 ? 1 : -1;
+  // tail fin at the bottom
+  p.Part(p.Poly({{15, 22}, {8 + flap * 2, 31}, {15, 28}, {22 + flap * 2, 31}}), p.Sph(metal, 15, 27, 7, 4));
+  // side fins
+  p.Part(p.Poly({{7, 14}, {1, 18 + flap}, {7, 19}}), p.Sph(paint, 5, 16, 4, 3));
+  p.Part(p.Poly({{23, 14}, {29, 18 - flap}, {23, 19}}), p.Sph(paint, 25, 16, 4, 3));
+  // body, nose up
+  p.Ball(15, 13, 9, 11, paint, 0);
+  // jaw with teeth
+  p.Part(p.Poly({{8, 5}, {15, 0.5}, {22, 5}, {15, 8}}), p.Sph(metal, 15, 4, 6, 4, 0.1));
+  for (int i = 0; i < 4; ++i) p.Dot(10 + i * 3, 6, metal[4]);
+  // dorsal crest
+  p.Part(p.Poly({{22, 8}, {27, 4}, {25, 12}}), p.Sph(metal, 24, 8, 3, 4));
+  // eye
+  p.Ball(10, 9, 2.2, 2.2, c.P("hero.eye"), 0);
+  p.Dot(9, 9, c.C("m.line", 0));
+  Captive(p, c, 15, 16, 4.5, 0);
+  return p.img;
+}
+
+// kind 6: a spider; frame 4 hangs curled on its thread
+Img Spider(const Ctx& c, int k, bool m) {
+  Pen p(35, 38, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("purplepaint");
+  bool hang = k == 4;
+  double ph = kPi * k / 2;
+  double cy = hang ? 24 : 18;
+  if (hang)
+    for (int y = 0; y < 16; ++y) p.Dot(17, y, (y & 1) ? Hex(0xe8e8f8) : Hex(0xb0b0c8));
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 4; ++i) {
+      double a = (i - 1.5) * 0.45;
+      double sx = side ? 1 : -1;
+      double wig = hang ? 0 : 0.25 * std::sin(ph + i * 1.7 + side);
+      double kx = 17 + sx * (9 + 2 * std::cos(a + wig)), ky = cy - 4 + i * 2.2 + (hang ? -3 : -2);
+      double fx = 17 + sx * (hang ? 8 : 15), fy = cy + (hang ? 5 + i : 8 + i * 3.5 + 3 * wig);
+      if (hang) fx = 17 + sx * (6 + i * 0.8);
+      fy = std::min(fy, 37.0);
+      p.Part(p.Cap(17 + sx * 4, cy, kx, ky, 1.2, 1.0), p.Sph(metal, kx, ky, 3, 3, -0.1 * i));
+      p.Part(p.Cap(kx, ky, fx, fy, 1.0, 0.7), p.Sph(metal, fx, fy, 3, 3, -0.1 * i));
+    }
+  p.Ball(17, cy, 9, 8.5, paint, 0);
+  Captive(p, c, 17, cy - 1.5, 4.2, 1);
+  // eyes
+  for (int i = 0; i < 3; ++i) p.Dot(12.5 + i * 4.5, cy + 5, Hex(0xff3030));
+  return p.img;
+}
+
+// kind 7: a hovering drone with a gun under its nose
+Img Drone(const Ctx& c, int k, bool m) {
+  Pen p(46, 35, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("bluepaint");
+  bool hover = k >= 2;
+  // rotor mast and blades
+  p.Part(p.Box(22, 2, 2.5, 6), p.Sph(metal, 23, 4, 2, 4));
+  bool b = (k % 2) == 0;
+  if (b) {
+    p.Part(p.Ell(23, 2.2, 17, 1.4), p.Sph(metal, 23, 2, 17, 2, 0.1));
+  } else {
+    p.Part(p.Ell(23, 2.2, 8, 1.4), p.Sph(metal, 23, 2, 8, 2, 0.1));
+  }
+  // thrusters when hovering
+  if (hover) {
+    p.Part(p.Poly({{30, 24}, {37, 24}, {33.5, 32 + (k == 2 ? 2 : 0)}}), p.Sph(c.P("fire"), 33, 25, 4, 6, 0.3));
+  }
+  // gun under the nose, pointing down and forward
+  p.Part(p.Poly({{10, 21}, {14, 24}, {9, 33}, {5, 31}}), [&](int x, int y) { return Shade(metal, 0.7 - (y - 21) * 0.04, x, y); });
+  if (hover) p.Ball(7, 32.5, 2, 2, c.P("fire"), 0.4);
+  // saucer body
+  p.Ball(23, 17, 19, 7.5, paint, 0);
+  p.Part(p.Box(6, 18, 34, 3), [&](int x, int y) { return Shade(metal, 0.6 - (y - 18) * 0.12, x, y); });
+  for (int i = 0; i < 6; ++i) p.Dot(9 + i * 6, 19, (i + k) % 3 == 0 ? Hex(0xffe040) : metal[3]);
+  Captive(p, c, 23, 11, 5.5, 2);
+  p.Ball(6, 15, 2, 2, c.P("fire"), 0.2);
+  return p.img;
+}
+
+// kind 8: a jet that streaks across
+Img Jet(const Ctx& c, int k, bool m) {
+  Pen p(54, 22, m, Line(c));
+  const Ramp& metal = c.P("metal");
+  const Ramp& paint = c.P("redpaint");
+  // flame out of the tail
+  double fl = k == 0 ? 9 : (k == 1 ? 6 : 8);
+  p.Part(p.Poly({{44, 9}, {44 + fl, 12 - (k == 1 ? 1 : 0)}, {44, 15}}), p.Sph(c.P("fire"), 47, 12, 6, 3, 0.3));
+  // tail fin
+  p.Part(p.Poly({{34, 10}, {42, 1}, {45, 1}, {43, 10}}), p.Sph(paint, 40, 5, 6, 6));
+  // fuselage, pointed nose on the left
+  p.Part(p.Poly({{1, 13}, {9, 8.5}, {42, 8}, {45, 10}, {45, 15}, {40, 17}, {9, 17}}),
+         [&](int x, int y) { return Shade(paint, 0.85 - (y - 8) * 0.07, x, y); });
+  p.Part(p.Box(10, 14, 30, 2.5), [&](int x, int y) { return Shade(metal, 0.6 - (y - 14) * 0.1, x, y); });
+  // wing
+  p.Part(p.Poly({{20, 15}, {34, 15}, {38, 21}, {30, 21}}), p.Sph(metal, 28, 17, 8, 4, 0.05));
+  Captive(p, c, 18, 8.5, 4.5, 0);
+  p.Dot(3, 13, metal[4], 2, 1);
+  return p.img;
+}
+
+}  // namespace
+
+void BuildEnemies(Ctx& c) {
+  struct Kind {
+    const char* file;
+    int half;
+    Img (*draw)(const Ctx&, int, bool);
+    int footRow;  // walkers: the row the ground probe tests
+  };
+  const Kind kinds[9] = {{"enemy1.png", 4, Crawler, 29}, {"enemy2.png", 2, Hopper, 35}, {"enemy3.png", 4, Turret, 31},
+                         {"enemy4.png", 4, Beetle, 39},  {"enemy5.png", 8, Tank, 27},   {"enemy6.png", 2, Fish, -1},
+                         {"enemy7.png", 5, Spider, -1},  {"enemy8.png", 4, Drone, -1},  {"enemy9.png", 3, Jet, -1}};
+  for (const Kind& k : kinds) {
+    std::vector<Img> frames;
+    for (int m = 0; m < 2; ++m)
+      for (int i = 0; i < k.half; ++i) {
+        Img f = k.draw(c, i, m == 1);
+        frames.push_back(k.footRow >= 0 ? SitOnRow(f, k.footRow) : f);
+      }
+    c.AddStrip(k.file, frames);
+  }
+}
+
+}  // namespace art

@@ -1,0 +1,618 @@
+// Varko: an armoured little creature with a banded shell that curls into a
+// ball. Every frame comes from one parametric body: each pose sets where the
+// body, head, legs, arms and tail go; the painter draws the parts back to
+// front, each with its own dark outline, lit from the top-left.
+#include <algorithm>
+#include <cmath>
+
+#include "common.h"
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+enum Eye { EYE_OPEN, EYE_CLOSED, EYE_WIDE, EYE_DEAD, EYE_SQUEEZE, EYE_HALF, EYE_BACK, EYE_UP, EYE_DOWN };
+enum Mouth { MOUTH_NONE, MOUTH_OPEN, MOUTH_YAWN, MOUTH_WORRY, MOUTH_GRIN };
+
+struct Pose {
+  double bx = 0, by = 0;      // body offset
+  double lean = 0;            // forward tilt of the body, radians
+  double shellRx = 12.5, shellRy = 10.5;
+  double hx = 9, hy = 19;     // head centre (before lean)
+  double headTilt = 0;        // nose up is positive
+  int eye = EYE_OPEN, mouth = MOUTH_NONE;
+  // feet (centre of the shoe) and hands, in body-free local coordinates
+  double bfx = -5, bfy = 42, ffx = 6, ffy = 42;
+  double bfa = 0, ffa = 0;    // shoe angle, toe up positive
+  double bhx = -1, bhy = 34, fhx = 8, fhy = 34;
+  double tail = 0.45;         // tail angle below horizontal
+  bool blur = false;          // sprint: legs become a whirl
+  int dust = 0;               // skid dust puffs (1, 2)
+  bool ball = false;
+  double ballAngle = 0;
+  bool armsUp = false;
+  int sweat = 0;
+};
+
+struct Scheme {
+  Ramp shell, skin, shoe, sole, nose, eye;
+  RGB line;
+};
+
+Scheme SchemeFor(const Ctx& c, int p) {
+  std::string k = "p" + std::to_string(p + 1);
+  Scheme s;
+  s.shell = c.P(k + ".shell");
+  s.line = c.C(k + ".line", 0);
+  s.skin = c.P("hero.skin");
+  s.shoe = c.P("hero.shoe");
+  s.sole = c.P("hero.sole");
+  s.nose = c.P("hero.nose");
+  s.eye = c.P("hero.eye");
+  return s;
+}
+
+// Draws in local coordinates: x forward, y down, the body centre column at
+// x = 0 and the ground under row 44.
+struct Painter {
+  Img img;
+  int dir;      // -1 faces left, +1 faces right
+  double s;     // scale
+  double ox, oy;
+  Painter(int w, int h, int d, double sc, double cx, double cy) : img(w, h), dir(d), s(sc), ox(cx), oy(cy) {}
+  double X(double lx) const { return ox + dir * lx * s; }
+  double Y(double ly) const { return oy + ly * s; }
+  Mask NewMask() const { return Mask(img.w, img.h); }
+  void Ellipse(Mask& m, double cx, double cy, double rx, double ry, double a = 0) const {
+    AddEllipse(m, X(cx), Y(cy), rx * s, ry * s, dir * a);
+  }
+  void Capsule(Mask& m, double x0, double y0, double x1, double y1, double r0, double r1) const {
+    AddCapsule(m, X(x0), Y(y0), X(x1), Y(y1), r0 * s, r1 * s);
+  }
+  void Part(const Mask& m, const Shader& sh, RGB line) { PaintPart(img, m, sh, line, false); }
+  Shader Sphere(const Ramp& r, double cx, double cy, double rx, double ry, double bias = 0) const {
+    return SphereShader(r, X(cx), Y(cy), rx * s, ry * s, bias);
+  }
+  void Dot(double lx, double ly, RGB c, int w = 1, int h = 1) {
+    int x = static_cast<int>(std::floor(X(lx))), y = static_cast<int>(std::floor(Y(ly)));
+    int sw = static_cast<int>(std::lround(w * s)), sh = static_cast<int>(std::lround(h * s));
+    if (dir < 0) x -= sw - static_cast<int>(std::lround(s));
+    img.Rect(x, y, sw, sh, c);
+  }
+};
+
+// Rotates a local point about the hip pivot by the lean.
+void Lean(const Pose& p, double& x, double& y) {
+  const double px = 0, py = 37;
+  double dx = x - px, dy = y - py;
+  double c = std::cos(p.lean), sn = std::sin(p.lean);
+  x = px + dx * c + dy * sn + p.bx;
+  y = py - dx * sn + dy * c + p.by;
+}
+
+void DrawLeg(Painter& pt, const Scheme& sc, double hipx, double hipy, double fx, double fy, double fa, double bias) {
+  Mask leg = pt.NewMask();
+  pt.Capsule(leg, hipx, hipy, fx - 0.5, fy - 1.2, 2.6, 2.1);
+  pt.Part(leg, pt.Sphere(sc.skin, (hipx + fx) / 2, (hipy + fy) / 2, 4, 5, bias - 0.1), sc.line);
+  // shoe: a rounded boot with a coloured sole, toe forward
+  Mask shoe = pt.NewMask();
+  pt.Ellipse(shoe, fx + 1.2, fy, 4.6, 2.6, -fa);
+  pt.Part(shoe, pt.Sphere(sc.shoe, fx + 0.5, fy - 1.2, 4.6, 3.2, bias), sc.line);
+  Mask sole = pt.NewMask();
+  pt.Ellipse(sole, fx + 1.2, fy, 4.6, 2.6, -fa);
+  Mask top = pt.NewMask();
+  pt.Ellipse(top, fx + 1.2, fy - 1.3, 4.8, 2.4, -fa);
+  for (int y = 0; y < sole.h; ++y)
+    for (int x = 0; x < sole.w; ++x)
+      if (sole.Get(x, y) && !top.Get(x, y)) pt.img.Set(x, y, Shade(sc.sole, 0.6 + bias, x, y));
+  // a strap in the shell colour
+  Mask strap = pt.NewMask();
+  pt.Ellipse(strap, fx + 0.2, fy - 1.4, 1.1, 1.6, -fa);
+  PaintMask(pt.img, strap, pt.Sphere(sc.shell, fx, fy - 2, 2, 2, bias));
+}
+
+void DrawArm(Painter& pt, const Scheme& sc, double sx, double sy, double hx, double hy, double bias) {
+  Mask arm = pt.NewMask();
+  pt.Capsule(arm, sx, sy, hx, hy, 1.9, 1.6);
+  pt.Part(arm, pt.Sphere(sc.skin, (sx + hx) / 2, (sy + hy) / 2, 3, 3, bias - 0.1), sc.line);
+  Mask hand = pt.NewMask();
+  pt.Ellipse(hand, hx, hy, 2.4, 2.3);
+  pt.Part(hand, pt.Sphere(sc.shoe, hx - 0.4, hy - 0.6, 2.6, 2.6, bias), sc.line);
+}
+
+void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
+  const double cx = p.bx, cy = 31.4 + p.by, r = 13.1;
+  Mask ball = pt.NewMask();
+  pt.Ellipse(ball, cx, cy, r, r);
+  Shader base = pt.Sphere(sc.shell, cx, cy, r, r, 0.05);
+  const double X0 = pt.X(cx), Y0 = pt.Y(cy), R = r * pt.s;
+  const double ang = p.ballAngle;
+  Shader sh = [&](int x, int y) {
+    double dx = x + 0.5 - X0, dy = y + 0.5 - Y0;
+    double d = std::sqrt(dx * dx + dy * dy) / R;
+    double phi = std::atan2(dy, dx);
+    // bands of the shell run round the ball; they turn with the roll
+    double band = std::cos(5 * (phi - ang));
+    RGB c = base(x, y);
+    if (d > 0.32 && band > 0.80) c = Shade(sc.shell, SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) - 0.32, x, y);
+    // the tucked face and tail show as a pale patch on one side
+    double tuck = std::cos(phi - ang - kPi * 0.7);
+    if (d > 0.55 && d < 0.93 && tuck > 0.93) c = Shade(sc.skin, 0.75, x, y);
+    if (d < 0.28) c = Shade(sc.shell, SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) - 0.15, x, y);
+    return c;
+  };
+  pt.Part(ball, sh, sc.line);
+  // specular glint stays put: light does not roll with the ball
+  Mask glint = pt.NewMask();
+  AddEllipse(glint, X0 - R * 0.42, Y0 - R * 0.45, R * 0.16, R * 0.1, -0.7);
+  PaintMask(pt.img, glint, FlatShader(sc.shell.back()));
+}
+
+void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
+  double hx = p.hx, hy = p.hy;
+  Lean(p, hx, hy);
+  double t = p.headTilt + p.lean * 0.6;
+  double ct = std::cos(t), st = std::sin(t);
+  auto H = [&](double ax, double ay, double& x, double& y) {  // head-local to local
+    x = hx + ax * ct + ay * st;
+    y = hy - ax * st + ay * ct;
+  };
+  double x, y, x2, y2;
+  // ear behind the head
+  H(-4.5, -6.0, x, y);
+  Mask ear = pt.NewMask();
+  pt.Ellipse(ear, x, y, 2.3, 4.2, -0.55 - t);
+  pt.Part(ear, pt.Sphere(sc.shell, x, y, 2.5, 4.2), sc.line);
+  Mask inner = pt.NewMask();
+  pt.Ellipse(inner, x + 0.3, y + 0.6, 1.0, 2.6, -0.55 - t);
+  PaintMask(pt.img, inner, FlatShader(sc.skin[1]));
+  // snout
+  H(4.0, 2.0, x, y);
+  H(10.2, 3.6, x2, y2);
+  Mask snout = pt.NewMask();
+  pt.Capsule(snout, x, y, x2, y2, 3.3, 2.3);
+  // head
+  Mask head = pt.NewMask();
+  pt.Ellipse(head, hx, hy, 6.6, 6.2, -t);
+  Mask both = head;
+  for (size_t i = 0; i < both.m.size(); ++i) both.m[i] |= snout.m[i];
+  Shader skin = pt.Sphere(sc.skin, hx + 1, hy, 9, 7, 0.05);
+  Shader helm = pt.Sphere(sc.shell, hx, hy, 6.6, 6.2, 0.05);
+  // the crown of the head carries a plate in the shell colour
+  double hX = pt.X(hx), hY = pt.Y(hy);
+  Shader sh = [&](int px, int py) {
+    double dx = (px + 0.5 - hX) / pt.s * pt.dir, dy = (py + 0.5 - hY) / pt.s;
+    double ay = -dx * st + dy * ct, ax = dx * ct - dy * st;
+    if (head.Get(px, py) && ay < -1.6 + ax * 0.35 && ax < 3.8) return helm(px, py);
+    return skin(px, py);
+  };
+  pt.Part(both, sh, sc.line);
+  // plate line
+  // nose
+  H(10.6, 3.4, x, y);
+  Mask nose = pt.NewMask();
+  pt.Ellipse(nose, x, y, 1.9, 1.7);
+  PaintMask(pt.img, nose, pt.Sphere(sc.nose, x - 0.5, y - 0.5, 2, 2, 0.2));
+  pt.Dot(x - 0.6, y - 1.0, sc.nose[1]);
+  // eye
+  H(2.6, -0.9, x, y);
+  RGB white = sc.eye[0], pupil = sc.eye[1];
+  auto eyeBase = [&](double ry) {
+    Mask e = pt.NewMask();
+    pt.Ellipse(e, x, y, 2.1, ry, -t);
+    pt.Part(e, FlatShader(white), sc.line);
+  };
+  switch (p.eye) {
+    case EYE_OPEN:
+    case EYE_WIDE:
+    case EYE_BACK:
+    case EYE_UP:
+    case EYE_DOWN: {
+      eyeBase(p.eye == EYE_WIDE ? 3.3 : 2.9);
+      double px = 0.9, py = 0.2;
+      if (p.eye == EYE_BACK) px = -1.0;
+      if (p.eye == EYE_UP) py = -1.1, px = 0.8;
+      if (p.eye == EYE_DOWN) py = 1.2, px = 0.7;
+      if (p.eye == EYE_WIDE) px = 0.3, py = 0;
+      Mask pm = pt.NewMask();
+      double ex = x + px * ct + py * st, ey = y - px * st + py * ct;
+      pt.Ellipse(pm, ex, ey, 1.05, 1.55, -t);
+      PaintMask(pt.img, pm, FlatShader(pupil));
+      pt.Dot(ex - (pt.dir < 0 ? 0.0 : 0.0), ey - 1.0, white);
+      break;
+    }
+    case EYE_HALF: {
+      eyeBase(2.7);
+      Mask lid = pt.NewMask();
+      pt.Ellipse(lid, x, y - 1.6, 2.6, 2.0, -t);
+      PaintMask(pt.img, lid, pt.Sphere(sc.shell, x, y - 2, 3, 3));
+      pt.Dot(x + 0.9, y + 0.6, pupil, 1, 1);
+      pt.Dot(x + 0.9, y + 1.4, pupil, 1, 1);
+      break;
+    }
+    case EYE_CLOSED:
+      for (int i = -2; i <= 1; ++i) pt.Dot(x + i, y + 0.8 - std::abs(i + 0.5) * 0.4, sc.line);
+      break;
+    case EYE_SQUEEZE:
+      pt.Dot(x - 1.5, y - 1.5, sc.line);
+      pt.Dot(x - 0.5, y - 0.6, sc.line);
+      pt.Dot(x + 0.5, y + 0.2, sc.line);
+      pt.Dot(x - 0.5, y + 1.0, sc.line);
+      pt.Dot(x - 1.5, y + 1.8, sc.line);
+      break;
+    case EYE_DEAD:
+      for (int i = -1; i <= 1; ++i) {
+        pt.Dot(x + i, y + i, sc.line);
+        pt.Dot(x + i, y - i, sc.line);
+      }
+      break;
+  }
+  // mouth
+  H(6.5, 5.2, x, y);
+  switch (p.mouth) {
+    case MOUTH_OPEN:
+    case MOUTH_YAWN: {
+      Mask mm = pt.NewMask();
+      pt.Ellipse(mm, x - 0.5, y + 0.3, p.mouth == MOUTH_YAWN ? 2.2 : 1.7, p.mouth == MOUTH_YAWN ? 2.2 : 1.5);
+      pt.Part(mm, FlatShader(Hex(0x701828)), sc.line);
+      break;
+    }
+    case MOUTH_WORRY:
+      pt.Dot(x - 1, y + 0.6, sc.line, 3, 1);
+      pt.Dot(x - 2, y + 1.4, sc.line);
+      break;
+    case MOUTH_GRIN:
+      pt.Dot(x - 2, y, sc.line, 3, 1);
+      pt.Dot(x + 1, y - 1, sc.line);
+      break;
+    default:
+      pt.Dot(x - 0.5, y + 0.2, sc.line, 2, 1);
+      pt.Dot(x + 1.5, y - 0.8, sc.line);
+      break;
+  }
+  if (p.sweat) {
+    H(-2, -7, x, y);
+    Mask d = pt.NewMask();
+    pt.Ellipse(d, x - 1, y - 1, 1.2, 1.7);
+    pt.Part(d, FlatShader(Hex(0xa0e0ff)), sc.line);
+  }
+}
+
+void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
+  double cx = -2.5, cy = 27.5;
+  Lean(p, cx, cy);
+  double rx = p.shellRx, ry = p.shellRy;
+  // belly under the shell
+  double bx = 2.0, by = 32.0;
+  Lean(p, bx, by);
+  Mask belly = pt.NewMask();
+  pt.Ellipse(belly, bx, by, 8.4, 7.0, -p.lean);
+  pt.Part(belly, pt.Sphere(sc.skin, bx - 1, by - 1, 9, 8, 0.08), sc.line);
+  // tail out of the back
+  double tx = -11, ty = 33;
+  Lean(p, tx, ty);
+  double tex = tx - 7.5 * std::cos(p.tail), tey = ty + 7.5 * std::sin(p.tail);
+  Mask tail = pt.NewMask();
+  pt.Capsule(tail, tx, ty, tex, tey, 3.0, 1.4);
+  pt.Part(tail, pt.Sphere(sc.shell, (tx + tex) / 2, (ty + tey) / 2 - 1, 5, 4), sc.line);
+  // the shell dome with its bands and a pale skirt along the lower rim
+  Mask shell = pt.NewMask();
+  pt.Ellipse(shell, cx, cy, rx, ry, -p.lean);
+  // flatten the underside so the belly shows
+  double ux = cx + 3, uy = cy + ry * 0.95;
+  SubEllipse(shell, pt.X(ux), pt.Y(uy), rx * 0.85 * pt.s, ry * 0.42 * pt.s, -pt.dir * p.lean);
+  double X0 = pt.X(cx), Y0 = pt.Y(cy);
+  double cl = std::cos(p.lean), sl = std::sin(p.lean);
+  Shader base = pt.Sphere(sc.shell, cx, cy, rx, ry, 0.02);
+  Shader sh = [&](int x, int y) {
+    double dx = (x + 0.5 - X0) / pt.s * pt.dir, dy = (y + 0.5 - Y0) / pt.s;
+    double u = (dx * cl - dy * sl) / rx, v = (dx * sl + dy * cl) / ry;
+    double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, rx * pt.s, ry * pt.s);
+    // bands radiate from a point under the body
+    double ang = std::atan2(v + 1.3, u);
+    double band = std::sin(ang * 11.0);
+    if (v > 0.52) return Shade(sc.shell, lvl + 0.3, x, y);  // skirt
+    if (v > 0.40) return Shade(sc.shell, lvl - 0.45, x, y);
+    if (band > 0.86 && v > -0.92) return Shade(sc.shell, lvl - 0.3, x, y);
+    return base(x, y);
+  };
+  pt.Part(shell, sh, sc.line);
+}
+
+Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int w, int h, double cx, double cy) {
+  Scheme sc = SchemeFor(c, player);
+  Painter pt(w, h, dir, scale, cx, cy);
+  if (p.ball) {
+    DrawBall(pt, sc, p);
+    return pt.img;
+  }
+  double bhip_x = -4.5, bhip_y = 36, fhip_x = 4.5, fhip_y = 36.5;
+  Lean(p, bhip_x, bhip_y);
+  Lean(p, fhip_x, fhip_y);
+  double bsx = -1, bsy = 30, fsx = 4, fsy = 30.5;
+  Lean(p, bsx, bsy);
+  Lean(p, fsx, fsy);
+  if (p.blur) {
+    // a whirl of feet under the body
+    Mask whirl = pt.NewMask();
+    pt.Ellipse(whirl, p.bx + 1, 39.5, 9.5, 4.8);
+    SubEllipse(whirl, pt.X(p.bx + 1), pt.Y(38.8), 5.5 * pt.s, 2.0 * pt.s);
+    pt.Part(whirl, [&](int x, int y) { return Shade(sc.shoe, 0.55 + 0.4 * Bayer(x, y) - 0.2, x, y); }, sc.line);
+  }
+  DrawArm(pt, sc, bsx, bsy, p.bhx, p.bhy, -0.22);
+  DrawLeg(pt, sc, bhip_x, bhip_y, p.bfx, p.bfy, p.bfa, -0.2);
+  DrawShell(pt, sc, p);
+  DrawHead(pt, sc, p);
+  DrawLeg(pt, sc, fhip_x, fhip_y, p.ffx, p.ffy, p.ffa, 0.0);
+  DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
+  if (p.dust) {
+    RGB d0 = Hex(0xd8d0c0), d1 = Hex(0xa89880);
+    for (int k = 0; k < 3; ++k) {
+      double px = p.ffx + 5 + k * 3.5 + (p.dust == 2 ? 2 : 0), py = 42.5 - k * 1.2 - (p.dust == 2 ? 1 : 0);
+      double r = 1.6 + (k == 1 ? 0.8 : 0) + (p.dust == 2 ? 0.4 : 0);
+      Mask m = pt.NewMask();
+      pt.Ellipse(m, px, py, r, r);
+      pt.Part(m, [&](int x, int y) { return Bayer(x, y) < 0.6 ? d0 : d1; }, d1);
+    }
+  }
+  return pt.img;
+}
+
+// ---- the 33 poses of one facing ---------------------------------------------
+
+Pose Stand() { return Pose{}; }
+
+Pose RunPose(int k, bool sprint) {
+  Pose p;
+  int n = sprint ? 4 : 6;
+  double ph = 2 * kPi * k / n;
+  double stride = sprint ? 8.5 : 7.0;
+  p.lean = sprint ? 0.34 : 0.2;
+  p.by = sprint ? 0.5 : -0.6 * std::fabs(std::sin(ph));
+  p.bx = sprint ? 1.5 : 1;
+  p.hx = sprint ? 10.5 : 9.5;
+  if (sprint) {
+    p.shellRx = 14;
+    p.shellRy = 9.4;
+    p.hy = 21.5;
+    p.tail = 0.05;
+    p.mouth = MOUTH_GRIN;
+  }
+  auto foot = [&](double phase, double hipx, double& fx, double& fy, double& fa) {
+    fx = hipx + stride * std::cos(phase) + 1.5;
+    double lift = std::sin(phase) < 0 ? -std::sin(phase) : 0;
+    fy = 42 - (sprint ? 5.5 : 5.0) * lift;
+    fa = lift * 0.4 + (std::cos(phase) > 0.5 ? 0.2 : 0);
+  };
+  foot(ph, -2, p.ffx, p.ffy, p.ffa);
+  foot(ph + kPi, -2, p.bfx, p.bfy, p.bfa);
+  if (sprint) {
+    p.blur = true;
+  }
+  // arms swing against the legs
+  p.fhx = 4 + 5.5 * std::cos(ph + kPi);
+  p.fhy = 33 - 2.0 * std::sin(ph + kPi) - (sprint ? 2 : 0);
+  p.bhx = 3 + 5.5 * std::cos(ph);
+  p.bhy = 33 - 2.0 * std::sin(ph) - (sprint ? 2 : 0);
+  if (sprint) {
+    p.fhx = -8;
+    p.fhy = 30;
+    p.bhx = -9;
+    p.bhy = 28;
+  }
+  return p;
+}
+
+Pose PosesFor(int f) {
+  Pose p;
+  switch (f) {
+    case 0:
+      return Stand();
+    case 1:  // glances at the player
+      p.eye = EYE_BACK;
+      p.headTilt = 0.05;
+      p.fhx = 6;
+      p.fhy = 35;
+      return p;
+    case 2:  // a big yawn and a stretch
+      p.eye = EYE_CLOSED;
+      p.mouth = MOUTH_YAWN;
+      p.headTilt = 0.35;
+      p.fhx = 6;
+      p.fhy = 22;
+      p.bhx = 0;
+      p.bhy = 21;
+      return p;
+    case 3:  // tapping a foot, arms folded, bored
+    case 4:
+      p.eye = EYE_HALF;
+      p.fhx = 7;
+      p.fhy = 32;
+      p.bhx = 5;
+      p.bhy = 32;
+      if (f == 3) {
+        p.ffy = 40;
+        p.ffa = 0.45;
+      }
+      return p;
+    case 5:  // look up
+      p.headTilt = 0.55;
+      p.hx = 7.5;
+      p.hy = 18;
+      p.lean = -0.12;
+      p.eye = EYE_UP;
+      p.fhx = 5;
+      p.fhy = 35;
+      return p;
+    case 6:  // look down: a crouch
+      p.by = 3.5;
+      p.headTilt = -0.45;
+      p.hx = 10;
+      p.hy = 21;
+      p.lean = 0.18;
+      p.eye = EYE_DOWN;
+      p.ffx = 7.5;
+      p.bfx = -6.5;
+      p.fhx = 9;
+      p.fhy = 38;
+      p.bhx = 4;
+      p.bhy = 38;
+      p.shellRy = 10;
+      return p;
+    default:
+      break;
+  }
+  if (f >= 7 && f <= 12) return RunPose(f - 7, false);
+  if (f >= 13 && f <= 16) return RunPose(f - 13, true);
+  if (f >= 17 && f <= 20) {  // push against the edge of the world
+    int k = f - 17;
+    double ph = 2 * kPi * k / 4;
+    p.lean = 0.5;
+    p.bx = -1;
+    p.hx = 10;
+    p.hy = 21;
+    p.headTilt = -0.2;
+    p.eye = EYE_SQUEEZE;
+    p.mouth = MOUTH_WORRY;
+    p.fhx = 15;
+    p.fhy = 26;
+    p.bhx = 14.5;
+    p.bhy = 29;
+    p.ffx = 2 + 3.5 * std::cos(ph);
+    p.ffy = 42 - (std::sin(ph) > 0 ? 2.5 * std::sin(ph) : 0);
+    p.bfx = -8 - 3.5 * std::cos(ph);
+    p.bfy = 42 - (std::sin(ph) < 0 ? -2.5 * std::sin(ph) : 0);
+    p.bfa = -0.3;
+    return p;
+  }
+  if (f >= 21 && f <= 25) {
+    p.ball = true;
+    p.ballAngle = -2 * kPi * (f - 21) / 5;
+    return p;
+  }
+  if (f == 26) {  // thrown up by a spring: stretched, arms up
+    p.lean = -0.05;
+    p.by = -4;
+    p.shellRy = 11.5;
+    p.headTilt = 0.5;
+    p.hy = 16;
+    p.hx = 7;
+    p.eye = EYE_UP;
+    p.mouth = MOUTH_OPEN;
+    p.fhx = 8;
+    p.fhy = 14;
+    p.bhx = 2;
+    p.bhy = 13;
+    p.ffx = 2;
+    p.ffy = 44;
+    p.bfx = -4;
+    p.bfy = 43;
+    p.ffa = -0.6;
+    p.bfa = -0.6;
+    return p;
+  }
+  if (f == 27 || f == 28) {  // skid: leaning back, braking foot forward
+    p.lean = -0.28;
+    p.bx = -2;
+    p.headTilt = 0.1;
+    p.eye = EYE_SQUEEZE;
+    p.mouth = MOUTH_WORRY;
+    p.ffx = 10;
+    p.ffy = 42;
+    p.ffa = 0.45;
+    p.bfx = -5;
+    p.bfy = 42;
+    p.fhx = 10;
+    p.fhy = 27;
+    p.bhx = -8;
+    p.bhy = 27;
+    p.dust = f == 27 ? 1 : 2;
+    return p;
+  }
+  if (f == 29 || f == 30) {  // teeter at a ledge: tipping forward, arms wheeling
+    bool a = f == 29;
+    p.lean = 0.3;
+    p.bx = 2;
+    p.eye = EYE_WIDE;
+    p.mouth = MOUTH_WORRY;
+    p.sweat = 1;
+    p.ffx = 7;
+    p.ffy = 40.5;
+    p.ffa = 0.5;
+    p.bfx = -1;
+    p.bfy = 42;
+    p.fhx = a ? 14 : 8;
+    p.fhy = a ? 20 : 18;
+    p.bhx = a ? -4 : 2;
+    p.bhy = a ? 18 : 22;
+    p.headTilt = a ? 0.15 : -0.05;
+    return p;
+  }
+  if (f == 31) {  // hurt: flung backwards
+    p.lean = -0.5;
+    p.by = -3;
+    p.eye = EYE_SQUEEZE;
+    p.mouth = MOUTH_OPEN;
+    p.headTilt = 0.35;
+    p.fhx = 9;
+    p.fhy = 18;
+    p.bhx = -4;
+    p.bhy = 18;
+    p.ffx = 9;
+    p.ffy = 40;
+    p.bfx = 2;
+    p.bfy = 42;
+    p.ffa = 0.8;
+    p.bfa = 0.6;
+    p.tail = -0.2;
+    return p;
+  }
+  // dying: upright, limbs spread, a last look
+  p.by = -4;
+  p.lean = -0.2;
+  p.eye = EYE_DEAD;
+  p.mouth = MOUTH_OPEN;
+  p.headTilt = 0.3;
+  p.fhx = 12;
+  p.fhy = 17;
+  p.bhx = -6;
+  p.bhy = 15;
+  p.ffx = 7;
+  p.ffy = 43;
+  p.bfx = -7;
+  p.bfy = 44;
+  p.ffa = 0.7;
+  p.bfa = -0.5;
+  p.tail = -0.4;
+  return p;
+}
+
+bool GroundFrame(int f) { return f <= 30 && f != 26; }
+
+}  // namespace
+
+Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
+  int f = frame % 33;
+  int dir = frame >= 33 ? 1 : -1;
+  Img img = RenderHero(c, player, PosesFor(f), dir, scale, 45 * scale, 47 * scale, 22.5 * scale, 0);
+  if (GroundFrame(f)) img = SitOnRow(img, 44 * scale + scale - 1);
+  return img;
+}
+
+// Head portrait for the status display: 25 x 20.
+Img HeroFace(const Ctx& c, int player) {
+  Pose p;
+  p.headTilt = 0.1;
+  return RenderHero(c, player, p, 1, 1, 25, 20, 3.5, -9.5);
+}
+
+void BuildHeroes(Ctx& c) {
+  for (int p = 0; p < 4; ++p) {
+    std::vector<Img> frames;
+    for (int f = 0; f < 66; ++f) frames.push_back(HeroFrame(c, p, f, 1));
+    c.AddStrip("varko" + std::to_string(p + 1) + ".png", frames);
+  }
+}
+
+}  // namespace art

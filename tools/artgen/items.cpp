@@ -1,0 +1,280 @@
+// Small things: rings and sparkles, the pickup probes, fireballs,
+// explosions, freed animals and the emeralds.
+#include <cmath>
+
+#include "common.h"
+#include "pen.h"
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A ring seen turning: frame 0 face on, then narrower, edge on, narrower.
+Img Ring(const Ctx& c, int player, int k) {
+  const Ramp& r = c.P("ring" + std::to_string(player + 1));
+  Img img(16, 16);
+  const double widths[4] = {7.5, 5.5, 2.0, 5.5};
+  double rx = widths[k], ry = 7.5;
+  Mask outer(16, 16), inner(16, 16);
+  AddEllipse(outer, 8, 8, rx, ry);
+  if (rx > 3) AddEllipse(inner, 8, 8, std::max(0.5, rx - 3.2), ry - 3.2);
+  Mask ring(16, 16);
+  for (size_t i = 0; i < ring.m.size(); ++i) ring.m[i] = outer.m[i] && !inner.m[i];
+  Mask body = ring;
+  // a dark edge inside the ring and out
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (!ring.Get(x, y)) continue;
+      bool edge = !ring.Get(x - 1, y) || !ring.Get(x + 1, y) || !ring.Get(x, y - 1) || !ring.Get(x, y + 1);
+      double dx = (x + 0.5 - 8) / rx, dy = (y + 0.5 - 8) / ry;
+      double lvl = 0.55 - 0.45 * (dx * 0.6 + dy * 0.8);
+      if (k == 2) lvl = 0.5 - dy * 0.4;
+      img.Set(x, y, edge ? Shade(r, lvl - 0.45, x, y) : Shade(r, lvl + 0.1, x, y));
+    }
+  // glint
+  if (k == 0) {
+    img.Set(4, 4, r.back());
+    img.Set(5, 3, r.back());
+  } else if (k == 1 || k == 3) {
+    img.Set(k == 1 ? 5 : 10, 4, r.back());
+  } else {
+    img.Set(8, 4, r.back());
+  }
+  return img;
+}
+
+// Four-point star sparkle; the size runs up then down.
+Img Sparkle(const Ramp& r, int k, bool appear) {
+  Img img(16, 16);
+  const double sizes[4] = {3, 6.5, 5, 2.5};
+  double s = sizes[k];
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      double dx = std::fabs(x + 0.5 - 8), dy = std::fabs(y + 0.5 - 8);
+      if (k == 3 && appear) std::swap(dx, dy);
+      double d = std::pow(dx / s, 0.5) + std::pow(dy / s, 0.5);  // star shape
+      double dd = std::pow(dx / (s * 0.75), 0.5) + std::pow((dy) / (s * 0.75), 0.5);
+      if (d <= 1.0) img.Set(x, y, dd <= 1.0 ? (dx + dy < s * 0.35 ? r.back() : r[r.size() - 2]) : r[1]);
+    }
+  // small satellite twinkles
+  if (k == 1 || k == 2) {
+    int o = k == 1 ? 5 : 6;
+    img.Set(8 - o, 8 - o, r.back());
+    img.Set(8 + o - 1, 8 + o - 1, r.back());
+    img.Set(8 + o - 1, 8 - o, r[r.size() - 2]);
+    img.Set(8 - o, 8 + o - 1, r[r.size() - 2]);
+  }
+  return img;
+}
+
+Img Fireball(const Ctx& c, int k) {
+  Img img(12, 12);
+  const Ramp& f = c.P("fire");
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      double dx = x + 0.5 - 6, dy = y + 0.5 - 6;
+      double a = std::atan2(dy, dx);
+      double r = 5.3 + 0.8 * std::sin(a * 5 + k * 1.3);
+      double d = std::sqrt(dx * dx + dy * dy);
+      if (d > r) continue;
+      double lvl = 1.0 - d / r + 0.15 - (dx + dy) * 0.02;
+      img.Set(x, y, d > r - 1.1 ? f[1] : Shade(f, lvl + 0.1, x, y));
+    }
+  return img;
+}
+
+// A burst: a bright core, then billows of smoke that drift apart.
+Img Explosion(const Ctx& c, int k) {
+  Img img(38, 32);
+  const Ramp& f = c.P("fire");
+  const Ramp smoke = {Hex(0x383040), Hex(0x686070), Hex(0x9890a0), Hex(0xc8c0d0)};
+  struct Puff {
+    double x, y, r;
+  };
+  const Puff puffs[7] = {{19, 16, 7}, {12, 12, 5.5}, {26, 12, 5.5}, {13, 21, 5}, {26, 21, 5}, {19, 8, 4.5}, {19, 24, 4.5}};
+  double grow = 0.45 + 0.2 * k;
+  double spread = 0.55 + 0.18 * k;
+  for (int i = 0; i < 7; ++i) {
+    const Puff& p = puffs[i];
+    double px = 19 + (p.x - 19) * spread * 1.3, py = 16 + (p.y - 16) * spread * 1.3;
+    double r = p.r * grow * (k >= 3 ? 1.05 - (k - 3) * 0.2 : 1.0);
+    if (r < 0.8) continue;
+    Mask m(38, 32);
+    AddEllipse(m, px, py, r, r);
+    const Ramp& ramp = k >= 3 ? smoke : f;
+    double bias = k == 0 ? 0.35 : (k == 1 ? 0.15 : (k == 2 ? 0 : -0.05));
+    PaintPart(img, m, [&](int x, int y) { return Shade(ramp, SphereLevel(x + 0.5, y + 0.5, px, py, r, r) + bias, x, y); },
+              k >= 3 ? smoke[0] : f[0]);
+  }
+  if (k <= 1) {
+    Mask core(38, 32);
+    AddEllipse(core, 19, 16, 3 + k * 2, 3 + k * 2);
+    PaintMask(img, core, FlatShader(f.back()));
+  }
+  return img;
+}
+
+// Freed animals, drawn facing left: bird, rabbit, turtle, squirrel, pig,
+// bluebird, penguin. Frame 0 springs up, 1 and 2 are on the move.
+Img Animal(const Ctx& c, int species, int k, bool m) {
+  Pen p(30, 30, m, c.C("a.line", 0));
+  const Ramp& eye = c.P("hero.eye");
+  RGB ink = c.C("a.line", 0);
+  double up = k == 0 ? -2 : 0;
+  switch (species) {
+    case 0:
+    case 5: {  // birds: 0 yellow chick-bird, 5 blue bird
+      const Ramp& f = c.P(species == 0 ? "feather.yellow" : "feather.blue");
+      double flap = k == 1 ? -5 : (k == 2 ? 4 : -2);
+      p.Part(p.Poly({{15, 16}, {24, 14 + flap}, {20, 19}}), p.Sph(f, 20, 15, 5, 4, -0.1));
+      p.Ball(15, 18 + up, 6.5, 6, f, 0.05);
+      p.Ball(10, 12 + up, 4.5, 4.5, f, 0.1);
+      p.Part(p.Poly({{6, 12 + up}, {3, 13.5 + up}, {6.5, 14.5 + up}}), FlatShader(Hex(0xff9020)));
+      p.Dot(9, 11 + up, ink);
+      p.Part(p.Poly({{15, 16}, {8, 14 + flap * 0.8}, {12, 20}}), p.Sph(f, 11, 16, 5, 4, 0.1));
+      p.Dot(13, 24 + up, Hex(0xff9020), 1, 3);
+      p.Dot(16, 24 + up, Hex(0xff9020), 1, 3);
+      break;
+    }
+    case 1: {  // rabbit
+      const Ramp& f = c.P("fur.white");
+      double leg = k == 1 ? 2 : (k == 2 ? -2 : 0);
+      p.Part(p.Ell(10, 8 + up, 1.8, 5, -0.3), p.Sph(f, 10, 7, 2, 5));
+      p.Part(p.Ell(13, 7 + up, 1.8, 5, 0.1), p.Sph(f, 13, 6, 2, 5));
+      p.Ball(19, 24 + up, 4, 2.2, f, -0.1);
+      p.Ball(16, 19 + up, 6.5, 5.5, f, 0.05);
+      p.Ball(11, 14 + up, 4.5, 4, f, 0.1);
+      p.Ball(23, 17 + up, 2, 2, f, 0.2);
+      p.Dot(9, 13 + up, ink);
+      p.Dot(7, 15 + up, Hex(0xff8098));
+      p.Ball(11 + leg, 24.5 + up, 2.5, 1.6, f, 0);
+      break;
+    }
+    case 2: {  // turtle
+      const Ramp& s = c.P("shell.green");
+      const Ramp& skin = c.P("greenpaint");
+      double leg = k == 1 ? 1.5 : (k == 2 ? -1.5 : 0);
+      p.Ball(9 + leg, 24 + up, 2.2, 2.2, skin, 0);
+      p.Ball(21 - leg, 24 + up, 2.2, 2.2, skin, 0);
+      p.Ball(6, 18 + up, 4, 3.5, skin, 0.1);
+      Mask sh = p.Ell(16, 21 + up, 9, 7);
+      for (int y = static_cast<int>(23 + up); y < 30; ++y)
+        for (int x = 0; x < 30; ++x) sh.Erase(x, y);
+      p.Part(sh, p.Sph(s, 16, 19, 9, 7));
+      p.Part(p.Box(7, 22.5 + up, 18, 2), FlatShader(Hex(0xe8d890)));
+      p.Dot(4, 17 + up, ink);
+      break;
+    }
+    case 3: {  // squirrel with a big tail
+      const Ramp& f = c.P("fur.orange");
+      double leg = k == 1 ? 2 : (k == 2 ? -2 : 0);
+      p.Part(p.Cap(22, 22 + up, 25, 11 + up, 4.5, 3.5), p.Sph(f, 23, 14, 5, 8, 0.1));
+      p.Ball(15, 19 + up, 6, 5.5, f, 0.05);
+      p.Ball(10, 13 + up, 4.5, 4, f, 0.1);
+      p.Part(p.Ell(11, 8.5 + up, 1.6, 2.5), p.Sph(f, 11, 8, 2, 3));
+      p.Dot(8, 12 + up, ink);
+      p.Part(p.Ell(14, 20 + up, 3, 3.5), FlatShader(Hex(0xffe0b0)), f[0]);
+      p.Ball(11 + leg, 24.5 + up, 2.5, 1.6, f, 0);
+      p.Ball(18 - leg, 24.5 + up, 2.5, 1.6, f, 0);
+      break;
+    }
+    case 4: {  // pig
+      const Ramp& f = c.P("fur.pink");
+      double leg = k == 1 ? 1.5 : (k == 2 ? -1.5 : 0);
+      p.Part(p.Box(9 + leg, 21 + up, 3, 5), p.Sph(f, 10, 22, 2, 3, -0.1));
+      p.Part(p.Box(19 - leg, 21 + up, 3, 5), p.Sph(f, 20, 22, 2, 3, -0.1));
+      p.Ball(16, 17 + up, 9, 6.5, f, 0.05);
+      p.Ball(8, 15 + up, 4.5, 4.5, f, 0.1);
+      p.Ball(4, 16 + up, 2, 2, f, -0.1);
+      p.Dot(3.5, 16 + up, f[0]);
+      p.Part(p.Poly({{8, 11 + up}, {10, 7 + up}, {12, 11 + up}}), p.Sph(f, 10, 9, 2, 3));
+      p.Dot(7, 13 + up, ink);
+      p.Dot(25, 15 + up, f[0], 2, 1);
+      break;
+    }
+    default: {  // penguin
+      const Ramp& dark = c.P("fur.grey");
+      double waddle = k == 1 ? 1 : (k == 2 ? -1 : 0);
+      p.Ball(12 + waddle, 25 + up, 2.8, 1.5, c.P("feather.yellow"), 0);
+      p.Ball(18 - waddle, 25 + up, 2.8, 1.5, c.P("feather.yellow"), 0);
+      p.Ball(15, 17 + up, 6.5, 8, dark, -0.25);
+      p.Part(p.Ell(13.5, 18.5 + up, 4, 6), p.Sph(c.P("fur.white"), 13, 17, 4, 6, 0.1), dark[0]);
+      p.Ball(14, 9 + up, 4.5, 4, dark, -0.2);
+      p.Part(p.Poly({{10, 9 + up}, {6.5, 10 + up}, {10, 11 + up}}), FlatShader(Hex(0xffa020)));
+      p.Part(p.Ell(12, 8 + up, 1.3, 1.3), FlatShader(eye[0]), dark[0]);
+      p.Dot(11.5, 8 + up, ink);
+      p.Part(p.Ell(20, 17 + up + waddle, 1.6, 4.5, -0.3), p.Sph(dark, 20, 16, 2, 5, -0.1));
+      break;
+    }
+  }
+  return p.img;
+}
+
+Img Emerald(const Ctx& c, int i) {
+  const Ramp& g = c.P("gem" + std::to_string(i));
+  Img img(12, 12);
+  // a cut gem: a flat top, facets, a point below
+  auto inside = [](double x, double y) {
+    if (y < 1 || y > 11) return false;
+    if (y < 4) return std::fabs(x - 6) <= 2.5 + (y - 1) * 1.2;
+    return std::fabs(x - 6) <= 6.0 - (y - 4) * 0.78;
+  };
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      double px = x + 0.5, py = y + 0.5;
+      if (!inside(px, py)) continue;
+      bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
+      double lvl;
+      if (py < 4) lvl = px < 6 ? 0.95 : 0.75;             // table
+      else if (px < 4) lvl = 0.6;                          // left facet
+      else if (px < 8) lvl = 0.8 - (py - 4) * 0.05;        // front
+      else lvl = 0.35;                                      // right facet in shade
+      img.Set(x, y, edge ? g[0] : Shade(g, lvl, x, y));
+    }
+  img.Set(4, 2, g.back());
+  img.Set(3, 5, g.back());
+  return img;
+}
+
+}  // namespace
+
+void BuildItems(Ctx& c) {
+  // rings: 0-15 spin by owner, 16-31 collect sparkles, 32-35 enemy appear
+  std::vector<Img> rings;
+  for (int p = 0; p < 4; ++p)
+    for (int k = 0; k < 4; ++k) rings.push_back(Ring(c, p, k));
+  for (int p = 0; p < 4; ++p)
+    for (int k = 0; k < 4; ++k) rings.push_back(Sparkle(c.P("ring" + std::to_string(p + 1)), k, false));
+  for (int k = 0; k < 4; ++k) rings.push_back(Sparkle(c.P("gem5"), k, true));
+  c.AddStrip("rings.png", rings, true);
+  // the pickup shape: the ring's full disc
+  Img probe(16, 16);
+  Mask d(16, 16);
+  AddEllipse(d, 8, 8, 7.5, 7.5);
+  PaintMask(probe, d, FlatShader(Hex(0xffffff)));
+  c.AddPicture("detectring.png", probe, true);
+  Img one(1, 1);
+  one.Set(0, 0, Hex(0xffffff));
+  c.AddPicture("detect1x1.png", one);
+  c.AddStrip("fireball.png", {Fireball(c, 0), Fireball(c, 1)});
+  std::vector<Img> ex;
+  for (int k = 0; k < 5; ++k) ex.push_back(Explosion(c, k));
+  c.AddStrip("explode.png", ex);
+  std::vector<Img> animals;
+  for (int mirror = 0; mirror < 2; ++mirror)
+    for (int s = 0; s < 7; ++s)
+      for (int k = 0; k < 3; ++k) {
+        Img a = Animal(c, s, k, mirror == 1);
+        // runners stand on the row their ground probe tests
+        bool runner = s != 0 && s != 5;
+        animals.push_back(runner ? SitOnRow(a, k == 0 ? 24 : 26) : a);
+      }
+  c.AddStrip("animals.png", animals);
+  std::vector<Img> gems;
+  for (int i = 0; i < 6; ++i) gems.push_back(Emerald(c, i));
+  c.AddStrip("emeralds.png", gems);
+  (void)kPi;
+}
+
+}  // namespace art

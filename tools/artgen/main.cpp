@@ -1,0 +1,169 @@
+// artgen: draws every picture of the game from the sources in art/ and
+// writes them as PNG files; with --sheets it writes contact sheets instead.
+//   artgen ART_DIR OUT_DIR            the game's Data/Graphics pictures
+//   artgen ART_DIR SHEET_DIR --sheets frame grids for review
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common.h"
+
+using namespace art;
+
+namespace {
+
+// RGB PNG with fixed settings and no time chunk, so equal pixels give
+// equal bytes.
+bool WriteRgbPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_PAETH);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * w * 3));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// Transparent pixels become the mask colour; an opaque pixel that happens
+// to equal it is moved one step off so it stays opaque.
+std::vector<uint8_t> ToMasked(const Img& img, bool blue) {
+  std::vector<uint8_t> out(static_cast<size_t>(img.w) * img.h * 3);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      uint8_t* p = &out[(static_cast<size_t>(y) * img.w + x) * 3];
+      if (!img.Opaque(x, y)) {
+        p[0] = 0;
+        p[1] = blue ? 0 : 255;
+        p[2] = blue ? 255 : 0;
+        continue;
+      }
+      RGB c = img.At(x, y);
+      if (!blue && c.r == 0 && c.g == 255 && c.b == 0) c.g = 254;
+      if (blue && c.r == 0 && c.g == 0 && c.b == 255) c.b = 254;
+      p[0] = static_cast<uint8_t>(c.r);
+      p[1] = static_cast<uint8_t>(c.g);
+      p[2] = static_cast<uint8_t>(c.b);
+    }
+  return out;
+}
+
+std::vector<uint8_t> ToRgb(const Img& img) {
+  std::vector<uint8_t> out(static_cast<size_t>(img.w) * img.h * 3);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) {
+      RGB c = img.At(x, y);
+      uint8_t* p = &out[(static_cast<size_t>(y) * img.w + x) * 3];
+      p[0] = static_cast<uint8_t>(c.r);
+      p[1] = static_cast<uint8_t>(c.g);
+      p[2] = static_cast<uint8_t>(c.b);
+    }
+  return out;
+}
+
+// One frame scaled up over a checker that shows what is transparent.
+void PutFrame(Img& sheet, const Img& src, int sx, int sy, int fw, int fh, int dx, int dy, int s) {
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) {
+      bool op = src.Opaque(sx + x, sy + y);
+      RGB c = op ? src.At(sx + x, sy + y) : ((((x / 4) + (y / 4)) & 1) ? RGB{96, 96, 112} : RGB{128, 128, 144});
+      sheet.Rect(dx + x * s, dy + y * s, s, s, c);
+    }
+}
+
+bool WriteSheet(const std::string& dir, const Asset& a) {
+  int s = (a.fw <= 64 && a.fh <= 64) ? 4 : (a.fw <= 256 ? 2 : 1);
+  int cols = a.count;
+  int cellW = a.fw * s + 6, cellH = a.fh * s + 16;
+  while (cols > 1 && cols * cellW > 1800) cols = (cols + 1) / 2;
+  if (a.count == 66 || a.count == 42) cols = a.count / 2;  // one facing per row
+  if (a.count == 66) cols = 17, s = 4, cellW = a.fw * s + 6, cellH = a.fh * s + 16;
+  int rows = (a.count + cols - 1) / cols;
+  Img sheet(cols * cellW + 6, rows * cellH + 6);
+  sheet.Fill({24, 24, 32});
+  for (int i = 0; i < a.count; ++i) {
+    int cx = 6 + (i % cols) * cellW, cy = 6 + (i / cols) * cellH;
+    DrawTinyNumber(sheet, cx, cy, i, {255, 240, 120}, 2);
+    PutFrame(sheet, a.img, i * a.fw, 0, a.fw, a.fh, cx, cy + 12, s);
+    // grid marks at the frame border
+    for (int x = -1; x <= a.fw * s; ++x) {
+      sheet.Set(cx + x, cy + 11, {200, 60, 60});
+      sheet.Set(cx + x, cy + 12 + a.fh * s, {200, 60, 60});
+    }
+    for (int y = -1; y <= a.fh * s; ++y) {
+      sheet.Set(cx - 1, cy + 12 + y, {200, 60, 60});
+      sheet.Set(cx + a.fw * s, cy + 12 + y, {200, 60, 60});
+    }
+  }
+  std::string name = a.file.substr(0, a.file.size() - 4);
+  return WriteRgbPng(dir + "/" + name + "_sheet.png", sheet.w, sheet.h, ToRgb(sheet));
+}
+
+// Each tile set as a row of its 20 tiles over the row of their masks.
+bool WriteTileSheet(const std::string& dir, const Asset& tiles, const Asset& masks) {
+  const int s = 2, cell = 32 * s + 4;
+  Img sheet(20 * cell + 8, 7 * (2 * cell + 14) + 18);
+  sheet.Fill({24, 24, 32});
+  for (int t = 0; t < 20; ++t) DrawTinyNumber(sheet, 8 + t * cell, 4, t, {255, 240, 120}, 2);
+  for (int set = 0; set < 7; ++set) {
+    int y0 = 18 + set * (2 * cell + 14);
+    for (int t = 0; t < 20; ++t) {
+      int f = t + 20 * set;
+      PutFrame(sheet, tiles.img, f * 32, 0, 32, 32, 6 + t * cell, y0, s);
+      PutFrame(sheet, masks.img, f * 32, 0, 32, 32, 6 + t * cell, y0 + cell, s);
+    }
+  }
+  return WriteRgbPng(dir + "/tilesets_sheet.png", sheet.w, sheet.h, ToRgb(sheet));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: artgen ART_DIR OUT_DIR [--sheets]\n");
+    return 2;
+  }
+  bool sheets = argc > 3 && std::strcmp(argv[3], "--sheets") == 0;
+  Ctx c;
+  c.artDir = argv[1];
+  c.pal = LoadPalettes(c.artDir + "/palettes.txt");
+  c.menuFont = LoadFont(c.artDir + "/font_menu.txt");
+  c.digitFont = LoadFont(c.artDir + "/font_digits.txt");
+  BuildHeroes(c);
+  BuildEnemies(c);
+  BuildBoss(c);
+  BuildItems(c);
+  BuildTiles(c);
+  BuildScreens(c);
+  std::string out = argv[2];
+  int failures = 0;
+  const Asset* tiles = nullptr;
+  const Asset* masks = nullptr;
+  for (const Asset& a : c.assets) {
+    if (a.file == "tileset.png") tiles = &a;
+    if (a.file == "tiledetect.png") masks = &a;
+    bool ok = sheets ? (a.sheet ? WriteSheet(out, a) : true)
+                     : WriteRgbPng(out + "/" + a.file, a.img.w, a.img.h, ToMasked(a.img, a.blueMask));
+    if (!ok) {
+      std::fprintf(stderr, "artgen: could not write %s\n", a.file.c_str());
+      ++failures;
+    }
+  }
+  if (sheets && tiles && masks && !WriteTileSheet(out, *tiles, *masks)) ++failures;
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,440 @@
+// Screens and text: the sky panorama, view separators, logos, fonts, the
+// status display pieces, the act circle, zone names and the signs.
+#include <algorithm>
+#include <cmath>
+
+#include "common.h"
+
+namespace art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t Hash(int x, int y, int s) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(s) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+// ---- sky ----------------------------------------------------------------------
+
+// Wrapped horizontal distance on the 1024-wide panorama.
+double WrapDx(double x, double cx) {
+  double d = std::fmod(x - cx + 1536.0, 1024.0) - 512.0;
+  return d;
+}
+
+double Ridge(double x, const double* amp, const int* freq, const double* phase, int n) {
+  double h = 0;
+  for (int i = 0; i < n; ++i) h += amp[i] * std::sin(2 * kPi * freq[i] * x / 1024.0 + phase[i]);
+  return h;
+}
+
+Img Sky(const Ctx& c) {
+  const int W = 1024, H = 768;
+  Img img(W, H);
+  const Ramp& sky = c.P("sky.top");
+  const Ramp& cloud = c.P("cloud");
+  const Ramp& far = c.P("hills.far");
+  const Ramp& near = c.P("hills.near");
+  const Ramp& lake = c.P("lake");
+  // sky gradient in crisp dithered bands
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) img.Set(x, y, Shade(sky, std::min(1.0, y / 560.0), x, y, 0.25));
+  // clouds: clusters of lit puffs, wrapped round the panorama
+  struct Cloud {
+    double x, y, s;
+  };
+  std::vector<Cloud> clouds;
+  for (int i = 0; i < 11; ++i) {
+    double x = (i * 97 + (Hash(i, 1, 3) % 60)) % 1024 + i * 0.0;
+    x = std::fmod(i * 1024.0 / 11 + (Hash(i, 2, 3) % 50), 1024.0);
+    double y = 60 + (Hash(i, 3, 3) % 300);
+    double s = 0.7 + (Hash(i, 4, 3) % 60) / 100.0;
+    clouds.push_back({x, y, s});
+  }
+  for (const Cloud& cl : clouds) {
+    int puffs = 5 + static_cast<int>(Hash(static_cast<int>(cl.x), 5, 3) % 3);
+    struct P {
+      double x, y, r;
+    };
+    std::vector<P> ps;
+    for (int k = 0; k < puffs; ++k) {
+      double t = (k - (puffs - 1) / 2.0);
+      double r = (18 + (Hash(static_cast<int>(cl.x), k, 7) % 14)) * cl.s * (1.0 - std::fabs(t) * 0.12);
+      ps.push_back({cl.x + t * 22 * cl.s, cl.y - r * 0.35 + std::fabs(t) * 4 * cl.s, r});
+    }
+    double bottom = cl.y + 12 * cl.s;
+    int x0 = static_cast<int>(cl.x - 120 * cl.s), x1 = static_cast<int>(cl.x + 120 * cl.s);
+    for (int yy = static_cast<int>(cl.y - 60 * cl.s); yy <= bottom + 1; ++yy)
+      for (int xx = x0; xx <= x1; ++xx) {
+        int wx = ((xx % W) + W) % W;
+        if (yy < 0 || yy >= H) continue;
+        double best = -1, lvl = 0;
+        for (const P& p : ps) {
+          double dx = WrapDx(wx + 0.5, p.x), dy = yy + 0.5 - p.y;
+          double d = (dx * dx + dy * dy) / (p.r * p.r);
+          if (d <= 1.0 && yy <= bottom) {
+            double nz = std::sqrt(1 - d);
+            double l = 0.25 + 0.8 * std::max(0.0, (-0.5 * dx / p.r - 0.6 * dy / p.r + 0.6 * nz));
+            if (l > best) best = l, lvl = l;
+          }
+        }
+        if (best < 0) continue;
+        double under = (bottom - yy) / (24 * cl.s);
+        if (under < 1) lvl = std::min(lvl, 0.3 + under * 0.5);
+        img.Set(wx, yy, Shade(cloud, lvl, wx, yy, 0.2));
+      }
+  }
+  // far mountains with snowy tops
+  const double fa[4] = {34, 18, 9, 5};
+  const int ff[4] = {3, 7, 13, 29};
+  const double fp[4] = {0.3, 1.7, 4.1, 2.2};
+  for (int x = 0; x < W; ++x) {
+    double top = 470 - Ridge(x, fa, ff, fp, 4) - 30 * std::pow(std::fabs(std::sin(2 * kPi * 5 * x / 1024.0 + 0.7)), 3);
+    for (int y = static_cast<int>(top); y < H; ++y) {
+      if (y < 0) continue;
+      double slope = Ridge(x + 1, fa, ff, fp, 4) - Ridge(x - 1, fa, ff, fp, 4);
+      double lvl = 0.45 + slope * 0.04 - (y - top) * 0.002;
+      RGB col = Shade(far, lvl, x, y, 0.25);
+      if (y - top < 6 && top < 430) col = Mix(col, Hex(0xe8f0ff), 0.7);
+      img.Set(x, y, col);
+    }
+  }
+  // near rolling hills, lit from the left
+  const double na[3] = {22, 12, 6};
+  const int nf[3] = {4, 9, 17};
+  const double np[3] = {2.0, 0.4, 3.3};
+  for (int x = 0; x < W; ++x) {
+    double top = 585 - Ridge(x, na, nf, np, 3);
+    double slope = Ridge(x + 2, na, nf, np, 3) - Ridge(x - 2, na, nf, np, 3);
+    for (int y = static_cast<int>(top); y < H; ++y) {
+      double lvl = 0.55 + slope * 0.05 - (y - top) * 0.004;
+      if (y - top < 2) lvl += 0.25;
+      // rows of little trees on the hills
+      img.Set(x, y, Shade(near, lvl, x, y, 0.2));
+    }
+    if (Hash(x / 9, 0, 41) % 3 == 0) {
+      int tx = x % 9;
+      if (tx >= 2 && tx <= 6) {
+        int th = 9 - std::abs(tx - 4) * 2;
+        for (int k = 0; k < th; ++k) img.Set(x, static_cast<int>(top) - k + 2, near[tx < 4 ? 1 : 0]);
+      }
+    }
+  }
+  // a lake along the bottom with shimmer
+  for (int y = 690; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      double lvl = 0.3 + (y - 690) * 0.006;
+      RGB col = Shade(lake, lvl, x, y, 0.25);
+      if ((Hash(x / 6, y / 2, 17) % 13) == 0 && (y & 1)) col = lake.back();
+      img.Set(x, y, col);
+    }
+  for (int x = 0; x < W; ++x) img.Set(x, 690, lake[3]);
+  return img;
+}
+
+// ---- text -------------------------------------------------------------------
+
+// Bevelled fill: light towards the top-left edge, dark towards the
+// bottom-right, a vertical ramp in between.
+void BevelFill(Img& img, const Mask& m, const Ramp& r, int top, int height, int bevel) {
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) {
+      if (!m.Get(x, y)) continue;
+      int tl = 0, br = 0;
+      while (tl < bevel && m.Get(x - tl - 1, y - tl - 1) && m.Get(x, y - tl - 1)) ++tl;
+      while (br < bevel && m.Get(x + br + 1, y + br + 1) && m.Get(x, y + br + 1)) ++br;
+      double lvl = 0.85 - 0.5 * (y - top) / std::max(1, height);
+      if (tl < bevel) lvl = 0.97;
+      if (br < bevel) lvl = 0.22;
+      img.Set(x, y, Shade(r, lvl, x, y));
+    }
+}
+
+Mask Dilate(const Mask& m, int n) {
+  Mask out = m;
+  for (int k = 0; k < n; ++k) {
+    Mask in = out;
+    for (int y = 0; y < m.h; ++y)
+      for (int x = 0; x < m.w; ++x)
+        if (!in.Get(x, y) && (in.Get(x - 1, y) || in.Get(x + 1, y) || in.Get(x, y - 1) || in.Get(x, y + 1) ||
+                              (k % 2 == 1 && (in.Get(x - 1, y - 1) || in.Get(x + 1, y + 1) || in.Get(x + 1, y - 1) || in.Get(x - 1, y + 1)))))
+          out.Put(x, y);
+  }
+  return out;
+}
+
+// Lays out a text in base glyph pixels: scale, gap between glyphs, and the
+// width of a space.
+Mask TextMask(const Font& f, const std::string& s, int w, int h, int x, int y, int sx, int sy, int gap, int space,
+              int* width = nullptr) {
+  Mask m(w, h);
+  int pen = x;
+  for (char ch : s) {
+    if (ch == ' ') {
+      pen += space * sx;
+      continue;
+    }
+    auto it = f.find(std::string(1, ch));
+    if (it == f.end()) continue;
+    GlyphMask(m, it->second, pen, y, sx, sy);
+    pen += (GlyphWidth(it->second) + gap) * sx;
+  }
+  if (width) *width = pen - x - gap * sx;
+  return m;
+}
+
+int TextWidth(const Font& f, const std::string& s, int sx, int gap, int space) {
+  int w = 0;
+  TextMask(f, s, 1, 1, 0, 0, sx, 1, gap, space, &w);
+  return w;
+}
+
+Img MenuFont(const Ctx& c) {
+  // frames 0-25 A-Z, then 2, 0, 8, ( and )
+  const char* keys[31] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
+                          "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "2", "0", "8", "(", ")"};
+  const Ramp& r = c.P("text.white");
+  RGB line = c.C("text.line", 0);
+  Img strip(20 * 31, 16);
+  for (int i = 0; i < 31; ++i) {
+    Img g(20, 16);
+    Mask m(20, 16);
+    GlyphMask(m, c.menuFont.at(keys[i]), 1, 1, 2, 2);
+    PaintPart(g, m, [&](int x, int y) {
+      double lvl = 0.95 - (y - 1) * 0.05;
+      if (y >= 8) lvl -= 0.12;
+      return Shade(r, lvl, x, y, 0.1);
+    }, line, true);
+    strip.Blit(g, i * 20, 0);
+  }
+  return strip;
+}
+
+Img DigitGlyph(const Ctx& c, const std::string& key, const Ramp& r, int w, int h, int scale, int ox, int oy, bool shadow) {
+  Img g(w, h);
+  Mask m(w, h);
+  GlyphMask(m, c.digitFont.at(key), ox, oy, scale, scale);
+  RGB line = c.C("text.line", 0);
+  if (shadow) {
+    Mask s(w, h);
+    GlyphMask(s, c.digitFont.at(key), ox + 1, oy + 1, scale, scale);
+    PaintPart(g, s, FlatShader(line), line, true);
+  }
+  int top = oy, ht = 9 * scale;
+  PaintPart(g, m, [&](int x, int y) {
+    double lvl = 0.95 - 0.6 * (y - top) / ht;
+    return Shade(r, lvl, x, y, 0.12);
+  }, line, true);
+  return g;
+}
+
+Img Circle(const Ctx& c) {
+  Img img(84, 84);
+  const Ramp& red = c.P("text.red");
+  const Ramp& gold = c.P("text.gold");
+  RGB line = c.C("text.line", 0);
+  Mask outer(84, 84), inner(84, 84);
+  AddEllipse(outer, 42, 42, 40.5, 40.5);
+  AddEllipse(inner, 42, 42, 33, 33);
+  PaintPart(img, outer, [&](int x, int y) { return Shade(gold, SphereLevel(x + 0.5, y + 0.5, 42, 42, 41, 41) + 0.1, x, y); }, line);
+  PaintPart(img, inner, [&](int x, int y) { return Shade(red, SphereLevel(x + 0.5, y + 0.5, 42, 42, 33, 33), x, y); }, line);
+  // a few studs on the rim
+  for (int k = 0; k < 8; ++k) {
+    double a = k * kPi / 4 + kPi / 8;
+    Mask s(84, 84);
+    AddEllipse(s, 42 + 37 * std::cos(a), 42 + 37 * std::sin(a), 1.6, 1.6);
+    PaintMask(img, s, FlatShader(gold.back()));
+  }
+  return img;
+}
+
+Img ZoneName(const Ctx& c, const std::string& name, int rightEnd) {
+  Img img(166, 16);
+  // tall, bold letters: the menu glyphs one pixel wider per column, doubled
+  // in height
+  int w = 0;
+  for (char ch : name) {
+    if (ch == ' ') {
+      w += 5;
+      continue;
+    }
+    w += GlyphWidth(c.menuFont.at(std::string(1, ch))) + 2;
+  }
+  w -= 2;
+  int x0 = std::max(1, std::min(rightEnd, 164) - w);
+  Mask m(166, 16);
+  int pen = x0;
+  for (char ch : name) {
+    if (ch == ' ') {
+      pen += 5;
+      continue;
+    }
+    const Glyph& g = c.menuFont.at(std::string(1, ch));
+    GlyphMask(m, g, pen, 1, 1, 2);
+    GlyphMask(m, g, pen + 1, 1, 1, 2);
+    pen += GlyphWidth(g) + 2;
+  }
+  const Ramp& r = c.P("text.gold");
+  PaintPart(img, m, [&](int x, int y) { return Shade(r, 0.98 - (y - 1) * 0.055, x, y, 0.1); }, c.C("text.line", 0), true);
+  return img;
+}
+
+Img Sign(const Ctx& c, const std::string& text, const Ramp& r) {
+  Img img(142, 16);
+  int w = TextWidth(c.menuFont, text, 2, 1, 4);
+  int x0 = (142 - w) / 2;
+  Mask m = TextMask(c.menuFont, text, 142, 16, x0, 1, 2, 2, 1, 4);
+  PaintPart(img, m, [&](int x, int y) { return Shade(r, 0.98 - (y - 1) * 0.05, x, y, 0.1); }, c.C("text.line", 0), true);
+  return img;
+}
+
+Img TitleLogo(const Ctx& c) {
+  const int W = 616, H = 236;
+  Img img(W, H);
+  const Ramp& gold = c.P("text.gold");
+  const Ramp& blue = c.P("text.blue");
+  RGB line = c.C("text.line", 0);
+  // an emblem disc behind the hero
+  Mask disc(W, H);
+  AddEllipse(disc, 308, 104, 150, 100);
+  Mask rim = Dilate(disc, 5);
+  PaintPart(img, rim, [&](int x, int y) { return Shade(gold, SphereLevel(x + 0.5, y + 0.5, 308, 104, 156, 106) + 0.1, x, y); }, line);
+  PaintPart(img, disc, [&](int x, int y) {
+    double lvl = 0.75 - (y - 4) / 260.0;
+    // rays from behind the hero
+    double a = std::atan2(y - 104.0, x - 308.0);
+    if (std::sin(a * 12) > 0.6) lvl += 0.12;
+    return Shade(blue, lvl, x, y, 0.25);
+  }, line);
+  // the hero, big
+  Img hero = HeroFrame(c, 0, 33 + 26, 3);
+  img.Blit(hero, 308 - 67, -6);
+  // title text
+  const std::string text = "VARKO ZEEL";
+  const int sx = 8;
+  int tw = TextWidth(c.menuFont, text, sx, 1, 4);
+  int x0 = (W - tw) / 2, y0 = 150;
+  Mask t = TextMask(c.menuFont, text, W, H, x0, y0, sx, sx, 1, 4);
+  Mask shadow(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (t.Get(x - 6, y - 6)) shadow.Put(x, y);
+  Mask thick = Dilate(t, 4);
+  Mask shadowThick = Dilate(shadow, 4);
+  PaintMask(img, shadowThick, FlatShader(Scale(line, 1.0)));
+  PaintMask(img, thick, FlatShader(line));
+  Mask inner = Dilate(t, 2);
+  PaintMask(img, inner, [&](int x, int y) { return Shade(c.P("text.red"), 0.4 + 0.2 * ((y - y0) / 60.0), x, y); });
+  BevelFill(img, t, gold, y0, 7 * sx, 3);
+  // a shine along the top of every letter
+  for (int y = y0; y < y0 + 7 * sx; ++y)
+    for (int x = 0; x < W; ++x)
+      if (t.Get(x, y) && (y - y0) % (sx * 2) == 3 && t.Get(x, y - 3) && t.Get(x, y + 3) && ((x + y) % 3 == 0))
+        img.Set(x, y, gold.back());
+  return img;
+}
+
+Img MakerLogo(const Ctx& c) {
+  const int W = 240, H = 120;
+  Img img(W, H);
+  const Ramp& blue = c.P("text.blue");
+  const Ramp& gold = c.P("text.gold");
+  RGB line = c.C("text.line", 0);
+  // badge: a rounded plate with a gold border
+  Mask plate(W, H);
+  auto rounded = [&](Mask& m, int x, int y, int w, int h, int r) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) {
+        int dx = std::max({x + r - i, 0, i - (x + w - 1 - r)});
+        int dy = std::max({y + r - j, 0, j - (y + h - 1 - r)});
+        if (dx * dx + dy * dy <= r * r) m.Put(i, j);
+      }
+  };
+  rounded(plate, 1, 1, W - 2, H - 2, 16);
+  Mask inner(W, H);
+  rounded(inner, 6, 6, W - 12, H - 12, 12);
+  PaintPart(img, plate, [&](int x, int y) { return Shade(gold, 0.9 - y / 140.0, x, y); }, line);
+  PaintPart(img, inner, [&](int x, int y) { return Shade(blue, 0.55 - y / 260.0, x, y, 0.25); }, line);
+  // the rolled-up hero as the emblem
+  Img ball = HeroFrame(c, 0, 21, 2);
+  img.Blit(ball, W / 2 - 45, -40);
+  // name
+  const std::string name = "VARKO ZEEL";
+  int w = TextWidth(c.menuFont, name, 2, 1, 4);
+  Mask t = TextMask(c.menuFont, name, W, H, (W - w) / 2, 56, 2, 2, 1, 4);
+  PaintPart(img, t, [&](int x, int y) { return Shade(c.P("text.white"), 0.98 - (y - 56) * 0.05, x, y, 0.1); }, line, true);
+  // "TEAM" on a red ribbon
+  Mask rib(W, H);
+  AddPolygon(rib, {{52, 80}, {188, 80}, {180, 88}, {188, 98}, {52, 98}, {60, 88}});
+  PaintPart(img, rib, [&](int x, int y) { return Shade(c.P("text.red"), 0.8 - (y - 80) * 0.03, x, y); }, line);
+  const std::string team = "TEAM";
+  int tw = TextWidth(c.menuFont, team, 2, 1, 4);
+  Mask tm = TextMask(c.menuFont, team, W, H, (W - tw) / 2, 82, 2, 2, 1, 4);
+  PaintMask(img, tm, [&](int x, int y) { return Shade(gold, 0.95 - (y - 82) * 0.05, x, y, 0.1); });
+  return img;
+}
+
+}  // namespace
+
+void BuildScreens(Ctx& c) {
+  Img sky = Sky(c);
+  c.AddPicture("sky_tl.png", sky.Crop(0, 0, 512, 384));
+  c.AddPicture("sky_tr.png", sky.Crop(512, 0, 512, 384));
+  c.AddPicture("sky_bl.png", sky.Crop(0, 384, 512, 384));
+  c.AddPicture("sky_br.png", sky.Crop(512, 384, 512, 384));
+  // separators: a bevelled metal bar
+  Img split(640, 2), split2(2, 480);
+  for (int x = 0; x < 640; ++x) {
+    split.Set(x, 0, Hex(0xd0d4e0));
+    split.Set(x, 1, Hex(0x303040));
+  }
+  for (int y = 0; y < 480; ++y) {
+    split2.Set(0, y, Hex(0xd0d4e0));
+    split2.Set(1, y, Hex(0x303040));
+  }
+  c.AddPicture("split.png", split);
+  c.AddPicture("split2.png", split2);
+  // status digits
+  std::vector<Img> digits;
+  const char* dk[12] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "x", ":"};
+  for (int i = 0; i < 12; ++i) digits.push_back(DigitGlyph(c, dk[i], c.P("text.white"), 7, 11, 1, 1, 1, false));
+  c.AddStrip("numfont.png", digits);
+  std::vector<Img> faces;
+  for (int p = 0; p < 4; ++p) faces.push_back(HeroFace(c, p));
+  c.AddStrip("face.png", faces);
+  c.AddStrip("pause.png", {Sign(c, "GAME OVER", c.P("text.red")), Sign(c, "PAUSED", c.P("text.white"))});
+  // TIME label in the status digits' style
+  {
+    Img t(27, 11);
+    Mask m(27, 11);
+    int pen = 1;
+    for (const char* k : {"T", "I", "M", "E"}) {
+      GlyphMask(m, c.digitFont.at(k), pen, 1, 1, 1);
+      pen += GlyphWidth(c.digitFont.at(k)) + 1;
+    }
+    PaintPart(t, m, [&](int x, int y) { return Shade(c.P("text.gold"), 0.95 - (y - 1) * 0.06, x, y, 0.1); }, c.C("text.line", 0), true);
+    c.AddPicture("time.png", t);
+  }
+  // level banner
+  const char* names[7] = {"MEADOW VALE", "RUSTED CANYON", "FROST PEAK", "IRON FOUNDRY", "CRYSTAL CAVES", "EMBER SUMMIT", "MORBAX CITADEL"};
+  const int corr[7] = {-7, -35, 0, -15, -8, 0, -47};
+  std::vector<Img> zones;
+  for (int z = 0; z < 7; ++z) zones.push_back(ZoneName(c, names[z], 130 - corr[z]));
+  c.AddStrip("levelname.png", zones);
+  c.AddPicture("circle.png", Circle(c));
+  std::vector<Img> big;
+  for (int i = 0; i < 10; ++i) big.push_back(DigitGlyph(c, std::to_string(i), c.P("text.gold"), 15, 23, 2, 2, 2, true));
+  c.AddStrip("numfontbig.png", big);
+  c.AddStrip("menufont.png", [&] {
+    Img s = MenuFont(c);
+    std::vector<Img> f;
+    for (int i = 0; i < 31; ++i) f.push_back(s.Crop(i * 20, 0, 20, 16));
+    return f;
+  }());
+  c.AddPicture("titlelogo.png", TitleLogo(c));
+  c.AddPicture("bronnmere.png", MakerLogo(c));
+}
+
+}  // namespace art
