@@ -149,8 +149,7 @@ void HarnessAfterPresent(long frame) {
 
 using namespace vzp;
 
-// Weak while the audio part still carries its own stand-in.
-__attribute__((weak)) void SoundLog(const char* fmt, ...) {
+void SoundLog(const char* fmt, ...) {
   if (!gSoundLog || !FrameLogged(PresentCount())) return;
   std::fprintf(gSoundLog, "%ld %d ", PresentCount(), MilliSecs());
   va_list ap;
