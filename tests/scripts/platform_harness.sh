@@ -1,0 +1,78 @@
+#!/bin/bash
+# The harness contract from outside: flags, outputs, frame pacing on the
+# virtual clock, and identical outputs for identical runs.
+# Usage: platform_harness.sh GAME_BINARY GAME_DIR
+set -u
+game=$1
+data=$2
+work=$(mktemp -d /tmp/vz-platform-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ "$("$game" --version)" = "Varko Zeel 1.04" ] || fail "--version"
+"$game" --help | grep -q -- "--dump-every" || fail "--help lists the flags"
+"$game" --no-such-flag 2>/dev/null; [ $? -eq 2 ] || fail "a bad flag exits 2"
+"$game" --headless --frames 2>/dev/null; [ $? -eq 2 ] || fail "a missing value exits 2"
+
+# No display and no --headless: one clear line, status 1.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --data "$data" 2>&1 </dev/null)
+[ $? -eq 1 ] || fail "no display exits 1"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && echo "$out" | grep -q -- "--headless" || fail "no display message: $out"
+
+cat > script.txt <<'S'
+# walk right, jump, look around
+0 down Right
+3 tap RCtrl
+5 up Right   # let go
+6 axis 0 0.5 -0.25
+7 button 0 1 down
+S
+printf '3 hop Left\n' > bad.txt
+"$game" --headless --data "$data" --script bad.txt --frames 3 2>err.txt; [ $? -eq 2 ] || fail "a bad script exits 2"
+grep -q "bad.txt line 1" err.txt || fail "the bad script line is named: $(cat err.txt)"
+
+run() {
+  mkdir -p "$1"
+  "$game" --headless --data "$data" --seed 77 --answers no --script script.txt --joysticks 1 --frames 8 \
+    --screenshot "$1/shot.png" --dump-state "$1/state.json" --draw-log "$1/draw.txt" \
+    --sound-log "$1/sound.txt" --audio-out "$1/audio.wav" --frame-times "$1/times.txt" 2>"$1/stderr.txt"
+}
+run a || fail "run a exits $?"
+run b || fail "run b exits $?"
+for f in shot.png state.json draw.txt sound.txt audio.wav times.txt; do
+  [ -s "a/$f" ] || [ "$f" = sound.txt ] || fail "$f was not written"
+  cmp -s "a/$f" "b/$f" || fail "$f differs between two identical runs"
+done
+[ -f a/sound.txt ] || fail "sound.txt was not written"
+file a/shot.png | grep -q "PNG image data, 640 x 480" || fail "screenshot: $(file a/shot.png)"
+grep -q '"frame":8,' a/state.json || fail "state.json frame"
+[ "$(grep -c '^Present$' a/draw.txt)" -eq 8 ] || fail "one Present line per frame"
+[ "$(tail -n 1 a/draw.txt)" = "Present" ] || fail "the draw log ends with Present"
+
+# Frame times on the virtual clock: 13, 13, 14 ms ... from a start at 0.
+expect="1 13000
+2 26000
+3 40000
+4 53000
+5 66000
+6 80000
+7 93000
+8 106000"
+[ "$(cat a/times.txt)" = "$expect" ] || fail "frame times: $(tr '\n' ' ' < a/times.txt)"
+
+# --dump-every: a line after every 3rd frame and after the last.
+"$game" --headless --data "$data" --seed 1 --answers no --frames 7 --dump-state every.jsonl --dump-every 3 2>/dev/null ||
+  fail "dump-every run"
+[ "$(grep -o '"frame":[0-9]*' every.jsonl | tr '\n' ' ')" = '"frame":3 "frame":6 "frame":7 ' ] ||
+  fail "dump-every frames: $(grep -o '"frame":[0-9]*' every.jsonl | tr '\n' ' ')"
+
+# --log-frames: only frames 2 to 3 (each ends with its Present).
+"$game" --headless --data "$data" --seed 1 --answers no --frames 6 --draw-log part.txt --log-frames 2-3 2>/dev/null ||
+  fail "log-frames run"
+[ "$(grep -c '^Present$' part.txt)" -eq 2 ] || fail "log-frames: $(grep -c '^Present$' part.txt) frames logged"
+
+# Cancel at the first question ends the run with status 0 and still writes the dump.
+"$game" --headless --data "$data" --answers cancel --dump-state cancel.json 2>/dev/null || fail "cancel exits $?"
+grep -q '"frame":0,' cancel.json || fail "cancel dump"
+echo "platform harness: all good"
