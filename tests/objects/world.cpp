@@ -32,14 +32,15 @@ bool MaskSolid(int kind, int r, int c) {
   }
 }
 
+// Seven tile sets of 20 kinds, each set with the same masks.
 int TileMasks() {
-  const int w = 32 * 20;
+  const int w = 32 * 140;
   std::vector<uint32_t> px(static_cast<size_t>(w) * 32, 0);
-  for (int kind = 0; kind < 20; ++kind)
+  for (int frame = 0; frame < 140; ++frame)
     for (int r = 0; r < 32; ++r)
       for (int c = 0; c < 32; ++c)
-        if (MaskSolid(kind, r, c)) px[static_cast<size_t>(r) * w + kind * 32 + c] = kOpaque;
-  return CreateImage(w, 32, 32, 32, 20, px.data());
+        if (MaskSolid(frame % 20, r, c)) px[static_cast<size_t>(r) * w + frame * 32 + c] = kOpaque;
+  return CreateImage(w, 32, 32, 32, 140, px.data());
 }
 
 class WorldEnvironment : public ::testing::Environment {
