@@ -113,6 +113,7 @@ void AudioFinish() {
   if (gDevice) {
     SDL_CloseAudioDevice(gDevice);
     gDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (gWav) {
     std::fseek(gWav, 0, SEEK_SET);
@@ -120,4 +121,5 @@ void AudioFinish() {
     if (std::fclose(gWav) != 0) std::fprintf(stderr, "varko-zeel: cannot finish the audio output\n");
     gWav = nullptr;
   }
+  gStarted = false;  // a later AudioStart begins afresh
 }
