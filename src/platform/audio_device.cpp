@@ -1,9 +1,10 @@
 // Where the mixed sound goes: an SDL audio device when playing; headless, the
 // virtual clock drives the mixer and --audio-out receives a WAV file.
 //
-// Without a device (headless, or a machine where SDL finds none) the mixer
-// still runs to the clock, so sounds end and ChannelPlaying behaves as it
-// would with one.
+// Either way the mixer keeps running to a clock, so sounds end and
+// ChannelPlaying behaves alike: headless to the virtual one, and on a machine
+// with no sound device SDL's dummy driver pulls it in real time, silently.
+// --audio-out is a headless output only.
 #include <SDL.h>
 
 #include <algorithm>
