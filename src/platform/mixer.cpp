@@ -3,7 +3,14 @@
 // A fixed table of 256 channels, handles 1..256. A fresh channel is the next
 // one, round robin, that is neither reserved nor busy (playing or cued), so a
 // new sound never cuts off one that is still sounding; when all are busy the
-// sound is dropped (handle 0). AllocChannel reserves a channel for good.
+// sound is dropped (handle 0). AllocChannel reserves a channel for good. A
+// channel taken fresh starts at full volume, centred; volume and pan then
+// stay with the channel until it is taken fresh again.
+//
+// Playing sound handle 0 changes nothing: a given channel is handed back as
+// it is, and with none given the answer is 0, not a channel playing nothing
+// (an effect could take that channel over, and the game's later stop of it
+// would cut the effect off).
 //
 // Pan law: a balance control. At the centre both sides play at full gain, so
 // centred sounds (all the music) play exactly as mastered; moving the pan
