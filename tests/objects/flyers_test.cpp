@@ -80,20 +80,24 @@ TEST(Dropper, HangsThenDropsAndTurnsAsideAtY700AtTheLatest) {
 }
 
 TEST(Dropper, HangingStopsSixPixelsAboveTheField) {
-  ResetWorld(1, 2);
-  PlaceEnemy(0, 6, 500, -40, 0);
-  int expected = -40;
-  int hanging = 0;
-  while (true) {
-    UpdateObjects();
-    if (gs.enemyState[0] != 0) break;
-    expected = std::min(expected + 1, -6);
-    ASSERT_EQ(gs.enemyY[0], expected);
-    ++hanging;
+  int longest = 0;
+  for (int seed = 1; seed <= 10; ++seed) {
+    ResetWorld(1, seed);
+    PlaceEnemy(0, 6, 500, -40, 0);
+    int expected = -40;
+    int hanging = 0;
+    while (true) {
+      UpdateObjects();
+      if (gs.enemyState[0] != 0) break;
+      expected = std::min(expected + 1, -6);
+      ASSERT_EQ(gs.enemyY[0], expected);
+      ++hanging;
+    }
+    EXPECT_EQ(gs.enemyState[0], 1);
+    EXPECT_EQ(gs.enemyFrame[0], 0);
+    longest = std::max(longest, hanging);
   }
-  EXPECT_GT(hanging, 40) << "seed 2 hangs long enough to reach the stop";
-  EXPECT_EQ(gs.enemyState[0], 1);
-  EXPECT_EQ(gs.enemyFrame[0], 0);
+  EXPECT_GT(longest, 40) << "some dropper hung long enough to reach the stop";
 }
 
 TEST(Dropper, TurnsOnlyBelowAPlayerInTheGame) {
