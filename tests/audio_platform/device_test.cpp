@@ -56,6 +56,10 @@ int PlayThroughDiskDevice(const std::string& file) {
 }  // namespace
 
 TEST(AudioDevice, DeviceStreamIsTheMixedSound) {
+  bool haveDisk = false;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    haveDisk = haveDisk || std::string(SDL_GetAudioDriver(i)) == "disk";
+  if (!haveDisk) GTEST_SKIP() << "this SDL has no disk audio driver";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string file = TestFolder() + "/device.raw";
   EXPECT_EXIT(RunChild(file), ::testing::ExitedWithCode(0), "")
