@@ -66,7 +66,11 @@ double Bayer(int x, int y) {
   return (b[y & 3][x & 3] + 0.5) / 16.0;
 }
 
+double gBand = 0.18;
+int gOutlineWidth = 1;
+
 RGB Shade(const Ramp& r, double level, int x, int y, double band) {
+  if (band < 0) band = gBand;
   int n = static_cast<int>(r.size());
   double t = std::clamp(level, 0.0, 1.0) * (n - 1);
   int i = static_cast<int>(std::floor(t));
@@ -141,6 +145,23 @@ void PaintMask(Img& img, const Mask& m, const Shader& sh) {
 }
 
 void PaintPart(Img& img, const Mask& m, const Shader& sh, RGB outline, bool diagonal) {
+  if (gOutlineWidth > 1) {
+    Mask ring = m;
+    for (int k = 0; k < gOutlineWidth; ++k) {
+      Mask in = ring;
+      for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x)
+          if (!in.Get(x, y) && (in.Get(x - 1, y) || in.Get(x + 1, y) || in.Get(x, y - 1) || in.Get(x, y + 1) ||
+                                (k % 2 == 1 && (in.Get(x - 1, y - 1) || in.Get(x + 1, y + 1) || in.Get(x - 1, y + 1) ||
+                                                in.Get(x + 1, y - 1)))))
+            ring.Put(x, y);
+    }
+    for (int y = 0; y < m.h; ++y)
+      for (int x = 0; x < m.w; ++x)
+        if (ring.Get(x, y) && !m.Get(x, y)) img.Set(x, y, outline);
+    PaintMask(img, m, sh);
+    return;
+  }
   for (int y = 0; y < m.h; ++y)
     for (int x = 0; x < m.w; ++x) {
       if (m.Get(x, y)) continue;

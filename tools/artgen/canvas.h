@@ -44,7 +44,11 @@ struct Img {
 // Bayer 4x4 threshold in 0..1.
 double Bayer(int x, int y);
 // Picks a ramp entry for a level 0..1; a narrow dithered band at each step.
-RGB Shade(const Ramp& r, double level, int x, int y, double band = 0.18);
+RGB Shade(const Ramp& r, double level, int x, int y, double band = -1);
+// Defaults for the drawing that follows: dither band width and outline
+// thickness (thicker for the big title drawings).
+extern double gBand;
+extern int gOutlineWidth;
 
 // A mask marks the pixels of one part.
 struct Mask {

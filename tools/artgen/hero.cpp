@@ -125,22 +125,27 @@ void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
   const double cx = p.bx, cy = 31.4 + p.by, r = 13.1;
   Mask ball = pt.NewMask();
   pt.Ellipse(ball, cx, cy, r, r);
-  Shader base = pt.Sphere(sc.shell, cx, cy, r, r, 0.05);
   const double X0 = pt.X(cx), Y0 = pt.Y(cy), R = r * pt.s;
   const double ang = p.ballAngle;
+  const double ca = std::cos(ang), sa = std::sin(ang);
   Shader sh = [&](int x, int y) {
-    double dx = x + 0.5 - X0, dy = y + 0.5 - Y0;
-    double d = std::sqrt(dx * dx + dy * dy) / R;
-    double phi = std::atan2(dy, dx);
-    // bands of the shell run round the ball; they turn with the roll
-    double band = std::cos(5 * (phi - ang));
-    RGB c = base(x, y);
-    if (d > 0.32 && band > 0.80) c = Shade(sc.shell, SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) - 0.32, x, y);
-    // the tucked face and tail show as a pale patch on one side
-    double tuck = std::cos(phi - ang - kPi * 0.7);
-    if (d > 0.55 && d < 0.93 && tuck > 0.93) c = Shade(sc.skin, 0.75, x, y);
-    if (d < 0.28) c = Shade(sc.shell, SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) - 0.15, x, y);
-    return c;
+    double dx = (x + 0.5 - X0) / R, dy = (y + 0.5 - Y0) / R;
+    double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) + 0.05;
+    // the body's own frame turns with the roll
+    double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+    // the tucked snout and feet: a pale patch on one side
+    if (std::hypot(u - 0.05, v - 0.62) < 0.3) {
+      if (std::hypot(u + 0.12, v - 0.55) < 0.09) return sc.nose[0];
+      return Shade(sc.skin, lvl + 0.15, x, y);
+    }
+    if (std::hypot(u - 0.05, v - 0.62) < 0.38) return Shade(sc.shell, lvl - 0.55, x, y);
+    // bands as meridians round the ball
+    double w = std::sqrt(std::max(0.05, 1.0 - v * v));
+    double m = u / w * 3.1 + 0.5;
+    double f = m - std::floor(m);
+    if (f < 0.2 && std::fabs(u) < 0.95) return Shade(sc.shell, lvl - 0.36, x, y);
+    if (f < 0.36) return Shade(sc.shell, lvl + 0.12, x, y);
+    return Shade(sc.shell, lvl, x, y);
   };
   pt.Part(ball, sh, sc.line);
   // specular glint stays put: light does not roll with the ball
@@ -184,7 +189,7 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   Shader sh = [&](int px, int py) {
     double dx = (px + 0.5 - hX) / pt.s * pt.dir, dy = (py + 0.5 - hY) / pt.s;
     double ay = -dx * st + dy * ct, ax = dx * ct - dy * st;
-    if (head.Get(px, py) && ay < -1.6 + ax * 0.35 && ax < 3.8) return helm(px, py);
+    if (head.Get(px, py) && ay < 0.6 - ax * 0.25 && ax < 5.2) return helm(px, py);
     return skin(px, py);
   };
   pt.Part(both, sh, sc.line);
@@ -304,18 +309,19 @@ void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
   SubEllipse(shell, pt.X(ux), pt.Y(uy), rx * 0.85 * pt.s, ry * 0.42 * pt.s, -pt.dir * p.lean);
   double X0 = pt.X(cx), Y0 = pt.Y(cy);
   double cl = std::cos(p.lean), sl = std::sin(p.lean);
-  Shader base = pt.Sphere(sc.shell, cx, cy, rx, ry, 0.02);
   Shader sh = [&](int x, int y) {
     double dx = (x + 0.5 - X0) / pt.s * pt.dir, dy = (y + 0.5 - Y0) / pt.s;
     double u = (dx * cl - dy * sl) / rx, v = (dx * sl + dy * cl) / ry;
-    double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, rx * pt.s, ry * pt.s);
-    // bands radiate from a point under the body
-    double ang = std::atan2(v + 1.3, u);
-    double band = std::sin(ang * 11.0);
-    if (v > 0.52) return Shade(sc.shell, lvl + 0.3, x, y);  // skirt
-    if (v > 0.40) return Shade(sc.shell, lvl - 0.45, x, y);
-    if (band > 0.86 && v > -0.92) return Shade(sc.shell, lvl - 0.3, x, y);
-    return base(x, y);
+    double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, rx * pt.s, ry * pt.s) + 0.04;
+    if (v > 0.56) return Shade(sc.shell, lvl + 0.28, x, y);  // pale skirt plates
+    if (v > 0.44) return Shade(sc.shell, lvl - 0.5, x, y);   // the seam above them
+    // bands run round the body: meridians on the dome, about 4 px apart
+    double w = std::sqrt(std::max(0.05, 1.0 - 0.75 * v * v));
+    double m = u / w * rx / 4.2 + 0.5;
+    double f = m - std::floor(m);
+    if (f < 0.22 / pt.s * 1.5 && std::fabs(u) < 0.93 && v > -0.97) return Shade(sc.shell, lvl - 0.34, x, y);
+    if (f < 0.5 / pt.s + 0.22) return Shade(sc.shell, lvl + 0.1, x, y);  // the lit lip of each band
+    return Shade(sc.shell, lvl, x, y);
   };
   pt.Part(shell, sh, sc.line);
 }
@@ -323,6 +329,18 @@ void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
 Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int w, int h, double cx, double cy) {
   Scheme sc = SchemeFor(c, player);
   Painter pt(w, h, dir, scale, cx, cy);
+  double band = gBand;
+  int ow = gOutlineWidth;
+  gBand = 0.07;
+  gOutlineWidth = scale;
+  struct Restore {
+    double b;
+    int o;
+    ~Restore() {
+      gBand = b;
+      gOutlineWidth = o;
+    }
+  } restore{band, ow};
   if (p.ball) {
     DrawBall(pt, sc, p);
     return pt.img;
@@ -334,17 +352,39 @@ Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int 
   Lean(p, bsx, bsy);
   Lean(p, fsx, fsy);
   if (p.blur) {
-    // a whirl of feet under the body
+    // legs going so fast they are a wheel: a blurred disc with swirl lines
+    // and the two shoes flung round its rim
+    const double wx = p.bx + 0.5, wy = 38.9, wrx = 8.8, wry = 5.4;
     Mask whirl = pt.NewMask();
-    pt.Ellipse(whirl, p.bx + 1, 39.5, 9.5, 4.8);
-    SubEllipse(whirl, pt.X(p.bx + 1), pt.Y(38.8), 5.5 * pt.s, 2.0 * pt.s);
-    pt.Part(whirl, [&](int x, int y) { return Shade(sc.shoe, 0.55 + 0.4 * Bayer(x, y) - 0.2, x, y); }, sc.line);
+    pt.Ellipse(whirl, wx, wy, wrx, wry);
+    const double WX = pt.X(wx), WY = pt.Y(wy);
+    pt.Part(whirl, [&](int x, int y) {
+      double dx = (x + 0.5 - WX) / (wrx * pt.s), dy = (y + 0.5 - WY) / (wry * pt.s);
+      double a = std::atan2(dy, dx * pt.dir);
+      double r = std::sqrt(dx * dx + dy * dy);
+      double swirl = std::sin(3 * a - r * 4 + p.ballAngle);
+      if (r < 0.35) return Shade(sc.skin, 0.35, x, y);
+      if (swirl > 0.55) return Shade(sc.shoe, 0.95, x, y);
+      if (swirl < -0.6) return Shade(sc.sole, 0.5, x, y);
+      return Shade(sc.skin, 0.55 - dy * 0.2, x, y);
+    }, sc.line);
+    for (int k = 0; k < 2; ++k) {
+      double a = p.ballAngle + k * kPi;
+      double fx = wx + std::cos(a) * (wrx - 2.6), fy = wy + std::sin(a) * (wry - 2.0);
+      Mask shoe = pt.NewMask();
+      pt.Ellipse(shoe, fx + 0.8, fy, 4.0, 2.3, -0.3 * std::sin(a));
+      pt.Part(shoe, pt.Sphere(sc.shoe, fx, fy - 1, 4, 3, k ? -0.2 : 0), sc.line);
+    }
   }
-  DrawArm(pt, sc, bsx, bsy, p.bhx, p.bhy, -0.22);
-  DrawLeg(pt, sc, bhip_x, bhip_y, p.bfx, p.bfy, p.bfa, -0.2);
+  if (!p.blur) {
+    DrawArm(pt, sc, bsx, bsy, p.bhx, p.bhy, -0.22);
+    DrawLeg(pt, sc, bhip_x, bhip_y, p.bfx, p.bfy, p.bfa, -0.2);
+  } else {
+    DrawArm(pt, sc, bsx, bsy, p.bhx, p.bhy, -0.22);
+  }
   DrawShell(pt, sc, p);
   DrawHead(pt, sc, p);
-  DrawLeg(pt, sc, fhip_x, fhip_y, p.ffx, p.ffy, p.ffa, 0.0);
+  if (!p.blur) DrawLeg(pt, sc, fhip_x, fhip_y, p.ffx, p.ffy, p.ffa, 0.0);
   DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
   if (p.dust) {
     RGB d0 = Hex(0xd8d0c0), d1 = Hex(0xa89880);
@@ -389,17 +429,18 @@ Pose RunPose(int k, bool sprint) {
   foot(ph + kPi, -2, p.bfx, p.bfy, p.bfa);
   if (sprint) {
     p.blur = true;
+    p.ballAngle = -ph;  // the wheel of legs turns forward
   }
   // arms swing against the legs
   p.fhx = 4 + 5.5 * std::cos(ph + kPi);
   p.fhy = 33 - 2.0 * std::sin(ph + kPi) - (sprint ? 2 : 0);
   p.bhx = 3 + 5.5 * std::cos(ph);
   p.bhy = 33 - 2.0 * std::sin(ph) - (sprint ? 2 : 0);
-  if (sprint) {
-    p.fhx = -8;
-    p.fhy = 30;
-    p.bhx = -9;
-    p.bhy = 28;
+  if (sprint) {  // fists forward, low: all effort
+    p.fhx = 11 + (k % 2);
+    p.fhy = 35;
+    p.bhx = 8 - (k % 2);
+    p.bhy = 33;
   }
   return p;
 }
@@ -604,7 +645,7 @@ Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
 Img HeroFace(const Ctx& c, int player) {
   Pose p;
   p.headTilt = 0.1;
-  return RenderHero(c, player, p, 1, 1, 25, 20, 3.5, -9.5);
+  return RenderHero(c, player, p, 1, 1, 25, 20, 0.5, -8.5);
 }
 
 void BuildHeroes(Ctx& c) {

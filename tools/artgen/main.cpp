@@ -131,6 +131,90 @@ bool WriteTileSheet(const std::string& dir, const Asset& tiles, const Asset& mas
   return WriteRgbPng(dir + "/tilesets_sheet.png", sheet.w, sheet.h, ToRgb(sheet));
 }
 
+const Asset* Find(const std::vector<Asset>& all, const std::string& file) {
+  for (const Asset& a : all)
+    if (a.file == file) return &a;
+  return nullptr;
+}
+
+void Put(Img& dst, const std::vector<Asset>& all, const std::string& file, int frame, int x, int y) {
+  const Asset* a = Find(all, file);
+  if (!a) return;
+  int cols = a->img.w / a->fw;
+  dst.Blit(a->img.Crop((frame % cols) * a->fw, (frame / cols) * a->fh, a->fw, a->fh), x, y);
+}
+
+// A mock-up of a level corner in each tile set with the sprites on it, to
+// judge how the pieces look together at 1x (and 2x).
+bool WriteScenes(const std::string& dir, const std::vector<Asset>& all) {
+  // kinds 0-9 as digits, 10-19 as a-j
+  const char* kMap[15] = {
+      "....................", "....................", "....................", "....................",
+      "....................", "....................", "..............hij...", "....................",
+      ".........bbc........", "....................", "..01112...0112......", "...5.5.....5.5......",
+      "...5.5...........012", "...535..6....g.f6aaa", "1111d111a7889a11aaaa",
+  };
+  int failures = 0;
+  for (int set = 0; set < 7; ++set) {
+    Img scene(640, 480);
+    // sky: the bottom of the panorama, as a camera at the floor sees it
+    for (int q = 0; q < 2; ++q) {
+      Put(scene, all, "sky_tl.png", 0, q * 1024 - 200, -288);
+      Put(scene, all, "sky_tr.png", 0, q * 1024 - 200 + 512, -288);
+      Put(scene, all, "sky_bl.png", 0, q * 1024 - 200, 96);
+      Put(scene, all, "sky_br.png", 0, q * 1024 - 200 + 512, 96);
+    }
+    for (int r = 0; r < 15; ++r)
+      for (int col = 0; col < 20; ++col)
+        if (kMap[r][col] != '.') {
+          char ch = kMap[r][col];
+          int kind = ch <= '9' ? ch - '0' : ch - 'a' + 10;
+          Put(scene, all, "tileset.png", kind + 20 * set, col * 32, r * 32);
+        }
+    for (int i = 0; i < 5; ++i) Put(scene, all, "rings.png", (i % 4) * 4 + i % 4, 80 + i * 24, 290);
+    for (int i = 0; i < 4; ++i) Put(scene, all, "rings.png", 4 * i + (i + set) % 4, 300 + i * 32, 220);
+    Put(scene, all, "varko1.png", 33, 20, 448 - 45);
+    Put(scene, all, "varko2.png", 40 + set % 6, 440, 448 - 45);
+    Put(scene, all, "varko3.png", 21 + set % 5, 150, 320 - 45);
+    Put(scene, all, "varko4.png", 29 + set % 2, 160 + 12, 448 - 45);
+    Put(scene, all, "enemy1.png", set % 4, 500, 448 - 30);
+    Put(scene, all, "enemy3.png", 4 + set % 3, 576 - 48, 384 - 32 + 0);
+    Put(scene, all, "enemy8.png", 2 + set % 2, 360, 60);
+    Put(scene, all, "enemy7.png", 4, 590, 0);
+    Put(scene, all, "enemy9.png", set % 3, 40, 120);
+    Put(scene, all, "animals.png", 3 * (set % 7) + 1, 250, 448 - 30 + 3);
+    Put(scene, all, "explode.png", set % 5, 380, 130);
+    if (set == 0 || set == 5) {
+      Put(scene, all, "morbaxspike.png", 0, 220 + 22, 20 + 55);
+      Put(scene, all, "morbaxship.png", 0, 220, 20);
+      Put(scene, all, "morbaxflame.png", set % 3, 220 + 56, 20 + 32);
+      Put(scene, all, "morbax.png", set == 0 ? 5 : 3, 220, 20);
+    }
+    // status display
+    Put(scene, all, "face.png", 0, 4, 4);
+    Put(scene, all, "numfont.png", 10, 30, 13);
+    Put(scene, all, "numfont.png", 3, 38, 13);
+    Put(scene, all, "rings.png", 0, 18, 27);
+    Put(scene, all, "numfont.png", 4, 38, 30);
+    Put(scene, all, "numfont.png", 2, 46, 30);
+    Put(scene, all, "time.png", 0, 281, 13);
+    Put(scene, all, "numfont.png", 0, 321, 13);
+    Put(scene, all, "numfont.png", 1, 329, 13);
+    Put(scene, all, "numfont.png", 11, 337, 13);
+    Put(scene, all, "numfont.png", 2, 345, 13);
+    Put(scene, all, "numfont.png", 7, 353, 13);
+    if (set < 6) {
+      Put(scene, all, "circle.png", 0, 358, 168);
+      const int corr[6] = {-7, -35, 0, -15, -8, 0};
+      Put(scene, all, "levelname.png", set, 226 + corr[set], 180);
+      Put(scene, all, "numfontbig.png", set + 1, 358 + 34, 198);
+    }
+    std::string name = dir + "/scene" + std::to_string(set) + ".png";
+    if (!WriteRgbPng(name, scene.w, scene.h, ToRgb(scene))) ++failures;
+  }
+  return failures == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +249,6 @@ int main(int argc, char** argv) {
     }
   }
   if (sheets && tiles && masks && !WriteTileSheet(out, *tiles, *masks)) ++failures;
+  if (sheets && !WriteScenes(out, c.assets)) ++failures;
   return failures ? 1 : 0;
 }
