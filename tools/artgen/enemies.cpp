@@ -1,6 +1,7 @@
 // The enemies: small machines, each with an animal trapped behind glass.
 // Each kind is drawn facing left; the right-facing frames are the same
 // shapes through a mirrored pen, so the light stays top-left.
+#include <algorithm>
 #include <cmath>
 
 #include "common.h"
@@ -211,28 +212,39 @@ Img Tank(const Ctx& c, int k, bool m) {
   return p.img;
 }
 
-// kind 5: a robot fish that leaps up from below
+// kind 5: a robot piranha that leaps up from below, jaws first
 Img Fish(const Ctx& c, int k, bool m) {
   Pen p(30, 32, m, Line(c));
   const Ramp& metal = c.P("metal");
-  const Ramp& paint = c.P("redpaint");
-  double flap = k == 0 ? 1 : -1;
-  // tail fin at the bottom
-  p.Part(p.Poly({{15, 22}, {8 + flap * 2, 31}, {15, 28}, {22 + flap * 2, 31}}), p.Sph(metal, 15, 27, 7, 4));
-  // side fins
-  p.Part(p.Poly({{7, 14}, {1, 18 + flap}, {7, 19}}), p.Sph(paint, 5, 16, 4, 3));
-  p.Part(p.Poly({{23, 14}, {29, 18 - flap}, {23, 19}}), p.Sph(paint, 25, 16, 4, 3));
-  // body, nose up
-  p.Ball(15, 13, 9, 11, paint, 0);
-  // jaw with teeth
-  p.Part(p.Poly({{8, 5}, {15, 0.5}, {22, 5}, {15, 8}}), p.Sph(metal, 15, 4, 6, 4, 0.1));
-  for (int i = 0; i < 4; ++i) p.Dot(10 + i * 3, 6, metal[4]);
-  // dorsal crest
-  p.Part(p.Poly({{22, 8}, {27, 4}, {25, 12}}), p.Sph(metal, 24, 8, 3, 4));
-  // eye
-  p.Ball(10, 9, 2.2, 2.2, c.P("hero.eye"), 0);
-  p.Dot(9, 9, c.C("m.line", 0));
-  Captive(p, c, 15, 16, 4.5, 0);
+  const Ramp& paint = c.P("bluepaint");
+  const Ramp& fin = c.P("redpaint");
+  double flap = k == 0 ? 1.5 : -1.5;
+  // tail fin: a forked V at the bottom, flapping side to side
+  p.Part(p.Poly({{15, 23}, {7 + flap, 31.5}, {12 + flap, 31.5}, {15, 28}, {18 + flap, 31.5}, {23 + flap, 31.5}}),
+         p.Sph(fin, 14, 27, 8, 5, 0.05));
+  // back fin (behind, on the right) and belly fin (left)
+  p.Part(p.Poly({{21, 8}, {28.5, 11 - flap * 0.5}, {27, 17}, {22, 18}}), p.Sph(fin, 24, 11, 5, 6));
+  p.Part(p.Poly({{8, 17}, {1.5, 21 + flap * 0.5}, {7, 23}}), p.Sph(fin, 5, 19, 4, 4));
+  // body
+  p.Part(p.Ell(15, 15.5, 8.6, 11, -0.12), [&](int x, int y) {
+    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(15), 15.5, 8.6, 11);
+    double sx = p.mirror ? 30 - x : x;
+    if (sx > 16.5 && sx < 18.5) return Shade(paint, lvl - 0.35, x, y);  // panel seam
+    return Shade(paint, lvl, x, y);
+  });
+  // lower jaw with teeth, open upward
+  p.Part(p.Poly({{7.5, 9}, {10, 1}, {15, 6.5}, {11, 11}}), p.Sph(metal, 10, 6, 4, 5, 0.05));
+  RGB white = Hex(0xffffff);
+  p.Part(p.Poly({{11, 1}, {20, 4}, {15, 6.5}}), FlatShader(Hex(0x501020)));
+  for (int i = 0; i < 3; ++i) p.Dot(12 + i * 2.5, 3 + i * 0.9, white);
+  p.Dot(10.5, 5, white);
+  p.Dot(10, 7.5, white);
+  // an angry eye
+  p.Part(p.Ell(19, 8.5, 2.6, 2.6), FlatShader(Hex(0xffe040)), Line(c));
+  p.Dot(18.5, 8.5, Line(c), 2, 2);
+  p.Dot(16.5, 5.5, Line(c), 4, 1);
+  Captive(p, c, 15, 17, 4.3, 1);
+  for (int i = 0; i < 3; ++i) p.Dot(12 + i * 3, 23, metal[4]);
   return p.img;
 }
 
@@ -248,15 +260,21 @@ Img Spider(const Ctx& c, int k, bool m) {
     for (int y = 0; y < 16; ++y) p.Dot(17, y, (y & 1) ? Hex(0xe8e8f8) : Hex(0xb0b0c8));
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < 4; ++i) {
-      double a = (i - 1.5) * 0.45;
       double sx = side ? 1 : -1;
-      double wig = hang ? 0 : 0.25 * std::sin(ph + i * 1.7 + side);
-      double kx = 17 + sx * (9 + 2 * std::cos(a + wig)), ky = cy - 4 + i * 2.2 + (hang ? -3 : -2);
-      double fx = 17 + sx * (hang ? 8 : 15), fy = cy + (hang ? 5 + i : 8 + i * 3.5 + 3 * wig);
-      if (hang) fx = 17 + sx * (6 + i * 0.8);
+      double wig = hang ? 0 : std::sin(ph + i * 1.7 + side * 2.0);
+      double hipx = 17 + sx * 5, hipy = cy - 2 + i * 1.8;
+      double kx = 17 + sx * (10.5 + i * 0.6), ky = cy - 8 + i * 2.2 + wig * 1.2;
+      double fx = 17 + sx * (13.5 + i * 0.9 + wig * 0.8), fy = cy + 5 + i * 3.2 - std::fabs(wig);
+      if (hang) {  // legs drawn in, folded over the body
+        kx = 17 + sx * (9 + i * 0.5);
+        ky = cy - 6 + i * 2;
+        fx = 17 + sx * (6 + i * 0.4);
+        fy = cy + 4 + i;
+      }
+      fx = std::clamp(fx, 0.8, 34.2);
       fy = std::min(fy, 37.0);
-      p.Part(p.Cap(17 + sx * 4, cy, kx, ky, 1.2, 1.0), p.Sph(metal, kx, ky, 3, 3, -0.1 * i));
-      p.Part(p.Cap(kx, ky, fx, fy, 1.0, 0.7), p.Sph(metal, fx, fy, 3, 3, -0.1 * i));
+      p.Part(p.Cap(hipx, hipy, kx, ky, 1.1, 1.0), p.Sph(metal, kx - 1, ky - 2, 4, 4, 0.2 - 0.05 * i));
+      p.Part(p.Cap(kx, ky, fx, fy, 1.0, 0.6), p.Sph(metal, kx - 1, ky - 1, 5, 6, 0.15 - 0.05 * i));
     }
   p.Ball(17, cy, 9, 8.5, paint, 0);
   Captive(p, c, 17, cy - 1.5, 4.2, 1);

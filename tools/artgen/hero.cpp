@@ -609,6 +609,18 @@ Pose PosesFor(int f) {
     p.tail = -0.2;
     return p;
   }
+  if (f == 33) {  // the title pose: a grin and a fist in the air
+    p.mouth = MOUTH_GRIN;
+    p.headTilt = 0.12;
+    p.lean = -0.05;
+    p.bhx = -2;
+    p.bhy = 8;
+    p.fhx = 9;
+    p.fhy = 33;
+    p.ffx = 8;
+    p.bfx = -6;
+    return p;
+  }
   // dying: upright, limbs spread, a last look
   p.by = -4;
   p.lean = -0.2;
@@ -634,7 +646,8 @@ bool GroundFrame(int f) { return f <= 30 && f != 26; }
 }  // namespace
 
 Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
-  int f = frame % 33;
+  // frame 66 is the title pose (facing right), not part of the strip
+  int f = frame == 66 ? 33 : frame % 33;
   int dir = frame >= 33 ? 1 : -1;
   Img img = RenderHero(c, player, PosesFor(f), dir, scale, 45 * scale, 47 * scale, 22.5 * scale, 0);
   if (GroundFrame(f)) img = SitOnRow(img, 44 * scale + scale - 1);

@@ -44,26 +44,43 @@ Img Ring(const Ctx& c, int player, int k) {
   return img;
 }
 
-// Four-point star sparkle; the size runs up then down.
+// Four-point star sparkle; it flares up, then shrinks and twinkles out.
 Img Sparkle(const Ramp& r, int k, bool appear) {
   Img img(16, 16);
-  const double sizes[4] = {3, 6.5, 5, 2.5};
-  double s = sizes[k];
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      double dx = std::fabs(x + 0.5 - 8), dy = std::fabs(y + 0.5 - 8);
-      if (k == 3 && appear) std::swap(dx, dy);
-      double d = std::pow(dx / s, 0.5) + std::pow(dy / s, 0.5);  // star shape
-      double dd = std::pow(dx / (s * 0.75), 0.5) + std::pow((dy) / (s * 0.75), 0.5);
-      if (d <= 1.0) img.Set(x, y, dd <= 1.0 ? (dx + dy < s * 0.35 ? r.back() : r[r.size() - 2]) : r[1]);
+  const int rays[4] = {4, 7, 6, 3};
+  const int diag[4] = {1, 3, 2, 0};
+  int L = rays[k];
+  RGB white = r.back(), light = r[r.size() - 2], mid = r[r.size() / 2], dark = r[1];
+  auto put = [&](int x, int y, RGB c) { img.Set(x, y, c); };
+  // long rays, two pixels wide near the centre
+  for (int d = 0; d <= L; ++d) {
+    RGB c = d < L / 2 ? white : (d < L - 1 ? light : mid);
+    for (int s2 : {-1, 1}) {
+      int a = 8 + (s2 < 0 ? -d - 1 : d);
+      put(a, 7, c);
+      put(7, a, c);
+      if (d < L / 2) {
+        put(a, 8, c);
+        put(8, a, c);
+      }
     }
-  // small satellite twinkles
-  if (k == 1 || k == 2) {
-    int o = k == 1 ? 5 : 6;
-    img.Set(8 - o, 8 - o, r.back());
-    img.Set(8 + o - 1, 8 + o - 1, r.back());
-    img.Set(8 + o - 1, 8 - o, r[r.size() - 2]);
-    img.Set(8 - o, 8 + o - 1, r[r.size() - 2]);
+  }
+  for (int d = 1; d <= diag[k]; ++d) {
+    RGB c = d == 1 ? light : mid;
+    put(7 - d, 7 - d, c);
+    put(8 + d, 7 - d, c);
+    put(7 - d, 8 + d, c);
+    put(8 + d, 8 + d, c);
+  }
+  img.Rect(7, 7, 2, 2, white);
+  // a dark rim so the star shows on pale skies
+  OutlineAll(img, dark);
+  if (appear && k >= 1) {  // the enemy's sparkle throws off little motes
+    int o = 2 + k * 2;
+    for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+      int x = 8 + dx * o - (dx < 0), y = 8 + dy * o - (dy < 0);
+      if (img.In(x, y)) img.Set(x, y, light);
+    }
   }
   return img;
 }

@@ -247,6 +247,14 @@ Img Circle(const Ctx& c) {
     AddEllipse(s, 42 + 37 * std::cos(a), 42 + 37 * std::sin(a), 1.6, 1.6);
     PaintMask(img, s, FlatShader(gold.back()));
   }
+  // ACT over the number
+  Mask t(84, 84);
+  int pen = 33;
+  for (const char* k : {"A", "C", "T"}) {
+    GlyphMask(t, c.digitFont.at(k), pen, 17, 1, 1);
+    pen += GlyphWidth(c.digitFont.at(k)) + 1;
+  }
+  PaintPart(img, t, [&](int x, int y) { return Shade(gold, 0.98 - (y - 17) * 0.05, x, y, 0.1); }, line, true);
   return img;
 }
 
@@ -309,7 +317,7 @@ Img TitleLogo(const Ctx& c) {
     return Shade(blue, lvl, x, y, 0.25);
   }, line);
   // the hero, big
-  Img hero = HeroFrame(c, 0, 33 + 26, 3);
+  Img hero = HeroFrame(c, 0, 66, 3);
   img.Blit(hero, 308 - 67, -6);
   // title text
   const std::string text = "VARKO ZEEL";
@@ -359,7 +367,7 @@ Img MakerLogo(const Ctx& c) {
   PaintPart(img, inner, [&](int x, int y) { return Shade(blue, 0.55 - y / 260.0, x, y, 0.25); }, line);
   // the rolled-up hero as the emblem
   Img ball = HeroFrame(c, 0, 21, 2);
-  img.Blit(ball, W / 2 - 45, -40);
+  img.Blit(ball, W / 2 - 45, -30);
   // name
   const std::string name = "VARKO ZEEL";
   int w = TextWidth(c.menuFont, name, 2, 1, 4);

@@ -66,13 +66,14 @@ RGB BodyTex(const Zone& z, int x, int y) {
       double lvl = joint ? 0.2 : 0.55 + 0.25 * ((x + off) % 16 < 4 && y % 10 < 4 ? 1 : 0) - 0.1 * ((y % 10) / 10.0);
       return Shade(b, lvl, x, y);
     }
-    case 3: {  // foundry: riveted plates
+    case 3: {  // foundry: riveted steel plates
       int px = x % 16, py = y % 16;
-      double lvl = 0.5;
-      if (px == 0 || py == 0) lvl = 0.8;
-      if (px == 15 || py == 15) lvl = 0.15;
-      if ((px == 3 || px == 12) && (py == 3 || py == 12)) lvl = 0.95;
-      if (((x + y) & 7) == 0 && px > 1 && py > 1 && px < 14 && py < 14) lvl = 0.42;
+      double lvl = 0.62 - py * 0.015;
+      if (px == 0 || py == 0) lvl = 0.95;
+      if (px == 15 || py == 15) lvl = 0.08;
+      if ((px == 3 || px == 12) && (py == 3 || py == 12)) lvl = 1.0;
+      if ((px == 4 || px == 13) && (py == 4 || py == 13)) lvl = 0.2;
+      if (px > 5 && px < 10 && py > 5 && py < 10 && ((px + py) & 1)) lvl = 0.4;  // tread pattern
       return Shade(b, lvl, x, y);
     }
     case 4: {  // crystal caves: dark rock with glinting shards
@@ -81,12 +82,14 @@ RGB BodyTex(const Zone& z, int x, int y) {
       if (gx < 3 && gy < 4 && gx <= gy) return Shade(z.accent, 0.6 + gy * 0.1, x, y);
       return Shade(b, lvl, x, y);
     }
-    case 5: {  // volcano: basalt with glowing cracks
-      double lvl = 0.4 + (Noise(x / 3, y / 3, 4) - 0.5) * 0.35;
-      double crack = std::fabs(std::sin(x * 0.35 + std::sin(y * 0.4) * 2.0) + std::cos(y * 0.28) * 0.6);
-      if (crack < 0.09) return Shade(z.accent, 0.7, x, y);
-      if (crack < 0.2) return Shade(z.accent, 0.25, x, y);
-      return Shade(b, lvl, x, y);
+    case 5: {  // volcano: lumpy basalt, a glowing vein here and there
+      int cx = x % 11, cy = (y + 3 * ((x / 11) % 3)) % 9;
+      double lump = 0.62 - 0.05 * cx - 0.06 * cy;
+      if (cx == 0 || cy == 0) lump = 0.12;
+      double vein = std::fabs(y - 18 - 6 * std::sin(x * 2 * 3.14159265 / 32.0));
+      if (vein < 0.7) return Shade(z.accent, 0.85, x, y);
+      if (vein < 1.6) return Shade(z.accent, 0.35, x, y);
+      return Shade(b, lump + 0.25, x, y);
     }
     default: {  // bonus: biscuit with holes and sprinkles
       double lvl = 0.55 + (Noise(x, y, 5) - 0.5) * 0.1;
@@ -104,7 +107,7 @@ int TopDepth(const Zone& z, int x) {
     case 0: return 5 + static_cast<int>(Hash(x / 2, 0, 7) % 3);     // tufts
     case 1: return 4 + ((x / 4) % 2);
     case 2: return 5 + static_cast<int>(1.5 + 1.5 * std::sin(x * 0.4)); // lumpy snow
-    case 3: return 4;
+    case 3: return 5;
     case 4: return 4 + (((x + 2) / 5) % 2);
     case 5: return 3 + static_cast<int>(Hash(x / 3, 1, 8) % 2);
     default: return 6 + static_cast<int>(2 * std::fabs(std::sin(x * 0.3)));  // icing drips
@@ -124,8 +127,7 @@ RGB TopTex(const Zone& z, int x, int y, int depth) {
     case 3: {
       if (y == 0) return t[4];
       if (y == depth - 1) return t[0];
-      if ((x % 8) < 4 && y == 2) return z.accent[2];  // warning stripes
-      if ((x % 8) >= 4 && y == 2) return t[1];
+      if (y >= 1 && y <= 3) return ((x + y) % 8) < 4 ? z.accent[2] : Hex(0x201818);  // warning stripes
       return Shade(t, 0.7 - k * 0.4, x, y);
     }
     case 6: {
@@ -255,7 +257,7 @@ void Prop(Img& img, const Zone& z) {
         case 5: {  // boulder face with cracks
           lvl = 0.55 - (x + y) * 0.008 + (Noise(x / 3, y / 3, 21) - 0.5) * 0.2;
           if (std::abs(x - 10 - (y / 3)) == 0 && y > 8 && y < 24) lvl = 0.1;
-          if (z.id == 5 && std::abs(y - 20 - (x / 5)) == 0 && x > 6 && x < 26) return void(img.Set(x, y, z.accent[2]));
+          if (z.id == 5 && std::abs(y - 20 - (x / 5)) == 0 && x > 6 && x < 26) lvl = -1;  // a glowing seam
           break;
         }
         case 2: {  // ice block: glossy with a streak
@@ -270,10 +272,17 @@ void Prop(Img& img, const Zone& z) {
           break;
         }
         default: {  // candy box with a ribbon
-          if (std::abs(x - 15) < 3 || std::abs(y - 15) < 3) return void(img.Set(x, y, Shade(z.accent, std::abs(x - 15) < 3 && std::abs(y - 15) < 3 ? 0.9 : 0.6, x, y)));
-          lvl = 0.6;
+          lvl = (std::abs(x - 15) < 3 || std::abs(y - 15) < 3) ? -2 : 0.6;  // ribbon
           break;
         }
+      }
+      if (lvl == -1) {
+        img.Set(x, y, edge ? z.line : z.accent[2]);
+        continue;
+      }
+      if (lvl == -2) {
+        img.Set(x, y, edge ? z.line : Shade(z.accent, (std::abs(x - 15) < 3 && std::abs(y - 15) < 3) ? 0.95 : (hi ? 0.9 : 0.65), x, y));
+        continue;
       }
       if (hi) lvl += 0.3;
       if (lo) lvl -= 0.3;
