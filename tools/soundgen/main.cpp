@@ -96,7 +96,65 @@ void WriteWav(const fs::path& path, const Audio& a) {
 // decoder trims the rest, so the encoder never sees the cliff at the end of a
 // loop (its start needs nothing: libvorbis extrapolates backwards there, and
 // decoding matches the source there as well as anywhere else).
-void WriteOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t serial) {
+// Decodes an encoded stream (libvorbis' own synthesis, trimming included)
+// and returns its highest sample: the encoder can overshoot the source's
+// peaks, and only the decoded file tells by how much.
+float DecodedPeak(const std::vector<unsigned char>& bytes) {
+  ogg_sync_state oy;
+  ogg_stream_state os;
+  vorbis_info vi;
+  vorbis_comment vc;
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  ogg_sync_init(&oy);
+  vorbis_info_init(&vi);
+  vorbis_comment_init(&vc);
+  char* buf = ogg_sync_buffer(&oy, static_cast<long>(bytes.size()));
+  std::memcpy(buf, bytes.data(), bytes.size());
+  ogg_sync_wrote(&oy, static_cast<long>(bytes.size()));
+  int headers = 0;
+  bool streamOpen = false, synth = false;
+  float peak = 0;
+  ogg_page og;
+  while (ogg_sync_pageout(&oy, &og) == 1) {
+    if (!streamOpen) {
+      ogg_stream_init(&os, ogg_page_serialno(&og));
+      streamOpen = true;
+    }
+    ogg_stream_pagein(&os, &og);
+    ogg_packet op;
+    while (ogg_stream_packetout(&os, &op) == 1) {
+      if (headers < 3) {
+        if (vorbis_synthesis_headerin(&vi, &vc, &op) != 0) throw std::runtime_error("cannot read back a header");
+        if (++headers == 3) {
+          vorbis_synthesis_init(&vd, &vi);
+          vorbis_block_init(&vd, &vb);
+          synth = true;
+        }
+        continue;
+      }
+      if (vorbis_synthesis(&vb, &op) == 0) vorbis_synthesis_blockin(&vd, &vb);
+      float** pcm;
+      int n;
+      while ((n = vorbis_synthesis_pcmout(&vd, &pcm)) > 0) {
+        for (int c = 0; c < vi.channels; ++c)
+          for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(pcm[c][i]));
+        vorbis_synthesis_read(&vd, n);
+      }
+    }
+  }
+  if (synth) {
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+  }
+  if (streamOpen) ogg_stream_clear(&os);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  ogg_sync_clear(&oy);
+  return peak;
+}
+
+std::vector<unsigned char> EncodeOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t serial) {
   std::vector<unsigned char> bytes;
   auto page = [&](const ogg_page& og) {
     bytes.insert(bytes.end(), og.header, og.header + og.header_len);
@@ -168,7 +226,10 @@ void WriteOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t
   vorbis_dsp_clear(&vd);
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
+  return bytes;
+}
 
+void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
   fs::create_directories(path.parent_path());
   fs::path tmp = path;
   tmp += ".tmp";
@@ -183,7 +244,32 @@ void WriteOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t
 // ---- one score ---------------------------------------------------------------------
 struct Options {
   fs::path data, wav;
+  bool notes = false;
 };
+
+std::string NoteName(double midi) {
+  static const char* names[] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+  int m = static_cast<int>(std::lround(midi));
+  return names[((m % 12) + 12) % 12] + std::to_string(m / 12 - 1);
+}
+
+// The range each instrument plays in: a quick check for a slipped octave.
+void PrintRanges(const Score& sc, const Render& r) {
+  for (size_t i = 0; i < sc.insts.size(); ++i) {
+    double lo = 1e9, hi = -1e9;
+    int count = 0;
+    for (const Event& e : r.events)
+      if (e.inst == static_cast<int>(i))
+        for (double n : e.notes) {
+          lo = std::min(lo, n + 12.0 * sc.insts[i].octave);
+          hi = std::max(hi, n + 12.0 * sc.insts[i].octave);
+          ++count;
+        }
+    if (count && sc.insts[i].note < 0)
+      std::printf("  %-22s %-8s %4d notes  %s .. %s\n", r.file.c_str(), sc.insts[i].name.c_str(), count,
+                  NoteName(lo).c_str(), NoteName(hi).c_str());
+  }
+}
 
 void Process(const Score& sc, const Options& opt) {
   const std::string& file = sc.path;
@@ -206,6 +292,29 @@ void Process(const Score& sc, const Options& opt) {
     Scale(p.main, gain);
     Scale(p.post, gain);
   }
+  // Encode; if the decoded peaks of any file come out above -1.2 dBFS,
+  // turn the whole score down to fit and encode again.
+  std::vector<std::vector<unsigned char>> encoded(parts.size());
+  if (opt.wav.empty()) {
+    for (int attempt = 0;; ++attempt) {
+      float worst = 0;
+      for (size_t k = 0; k < parts.size(); ++k) {
+        encoded[k] = EncodeOgg(sc.renders[k].file, parts[k], sc.quality, Fnv1a(sc.renders[k].file));
+        worst = std::max(worst, DecodedPeak(encoded[k]));
+      }
+      const float ceiling = 0.87f;  // -1.2 dBFS
+      if (worst <= ceiling) break;
+      if (attempt == 4) throw std::runtime_error(file + ": cannot keep the peaks under -1 dBFS");
+      const double down = 0.985 * ceiling / worst;
+      for (Rendered& p : parts) {
+        for (Audio* a : {&p.main, &p.post})
+          for (size_t i = 0; i < a->size(); ++i) {
+            a->l[i] = static_cast<float>(a->l[i] * down);
+            a->r[i] = static_cast<float>(a->r[i] * down);
+          }
+      }
+    }
+  }
   for (size_t k = 0; k < parts.size(); ++k) {
     const Render& r = sc.renders[k];
     const Rendered& p = parts[k];
@@ -217,9 +326,10 @@ void Process(const Score& sc, const Options& opt) {
       name.replace_extension(".wav");
       WriteWav(opt.wav / name, p.main);
     } else {
-      WriteOgg(opt.data / rel, p, sc.quality, Fnv1a(r.file));
+      WriteFile(opt.data / rel, encoded[k]);
     }
     std::lock_guard<std::mutex> lock(gLogMutex);
+    if (opt.notes) PrintRanges(sc, r);
     std::printf("soundgen: %-22s %8.3f s  rms %6.1f dB  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
                 p.main.size() / double(kRate), 10 * std::log10(std::max(MeanSquare(p.main), 1e-12)),
                 20 * std::log10(std::max(peak, 1e-6f)), sc.bpm);
@@ -237,6 +347,7 @@ int main(int argc, char** argv) {
     if (a == "--data" && i + 1 < argc) opt.data = argv[++i];
     else if (a == "--wav" && i + 1 < argc) opt.wav = argv[++i];
     else if (a == "--stamp" && i + 1 < argc) stamp = argv[++i];
+    else if (a == "--notes") opt.notes = true;
     else if (a == "--help") {
       std::printf("usage: soundgen (--data DIR [--stamp FILE] | --wav DIR) SCORE...\n");
       return 0;

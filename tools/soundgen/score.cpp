@@ -28,6 +28,11 @@ struct Section {
   double grid = 0.25;  // beats per step of a drum grid
   std::vector<Chord> chords;
   std::vector<Event> events;
+  struct MmlState {
+    double pos = 0, len = 1, vel = 12.0 / 15.0;
+    int octave = 4;
+  };
+  std::map<int, MmlState> mml;  // where each instrument's note lines have got to
 };
 
 struct Parser {
@@ -100,6 +105,11 @@ struct Parser {
       return;
     }
     if (key == "note") { in.note = NoteValue(val); return; }
+    if (key == "layer") {
+      in.layer = FindInst(val);
+      if (in.layer < 0) Fail("unknown instrument " + val + " to layer");
+      return;
+    }
     const std::map<std::string, double*> nums = {
         {"duty", &in.duty}, {"pwmrate", &in.pwmRate}, {"pwm", &in.pwmDepth},
         {"a", &in.a}, {"d", &in.d}, {"s", &in.s}, {"r", &in.r}, {"gate", &in.gate},
@@ -187,8 +197,11 @@ struct Parser {
 
   void ParseMml(int inst, const std::string& text) {
     const std::string s = ExpandRepeats(text, *this);
-    int octave = 4;
-    double len = 1, vel = 12.0 / 15.0, pos = 0;
+    // A second line for the same instrument carries on where the last ended,
+    // in the same octave, length and velocity.
+    Section::MmlState& st = current->mml[inst];
+    int octave = st.octave;
+    double len = st.len, vel = st.vel, pos = st.pos;
     size_t i = 0;
     auto readInt = [&](int& v) {
       if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
@@ -286,7 +299,8 @@ struct Parser {
       Fail(std::string("unexpected '") + s[i] + "'");
     }
     if (pos > current->beats + kEps)
-      Fail("line is " + std::to_string(pos) + " beats, the section " + std::to_string(current->beats));
+      Fail("line ends at beat " + std::to_string(pos) + ", the section has " + std::to_string(current->beats));
+    st = {pos, len, vel, octave};
   }
 
   // ---- drum grids -------------------------------------------------------------
@@ -396,8 +410,30 @@ struct Parser {
   }
 
   // ---- top level ----------------------------------------------------------------
+  void Include(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) Fail("cannot open " + path);
+    std::string savedFile = file;
+    int savedLine = lineNo;
+    file = path;
+    lineNo = 0;
+    for (std::string l; std::getline(f, l);) {
+      ++lineNo;
+      Line(l);
+    }
+    file = savedFile;
+    lineNo = savedLine;
+  }
+
   void Line(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
+    // A comment starts with '#' at the start of a line or after a blank, so
+    // that sharps (F#m, c#) stay notes.
+    std::string line = raw;
+    for (size_t k = 0; k < line.size(); ++k)
+      if (line[k] == '#' && (k == 0 || std::isspace(static_cast<unsigned char>(line[k - 1])))) {
+        line.resize(k);
+        break;
+      }
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos) return;
@@ -408,6 +444,12 @@ struct Parser {
     std::vector<std::string> args;
     for (std::string a; in >> a;) args.push_back(a);
 
+    if (word == "include") {
+      if (args.size() != 1) Fail("include FILE");
+      std::string dir = file.substr(0, file.find_last_of('/') + 1);
+      Include(dir + args[0]);
+      return;
+    }
     if (word == "tempo") {
       if (args.size() == 1) score.bpm = Number(args[0]);
       else if (args.size() == 3 && args[0] == "fit") score.bpm = Number(args[1]) * 60000.0 / Number(args[2]);

@@ -17,7 +17,7 @@ struct Instrument {
   std::string name;
   Wave wave = Wave::Pulse;
   double duty = 0.5, pwmRate = 0, pwmDepth = 0;      // pulse width and its wobble
-  double a = 0.002, d = 0.2, s = 0.7, r = 0.06;      // envelope (s is a level)
+  double a = 0.002, d = 0.2, s = 0.7, r = 0.06;      // envelope: d, r to -60 dB; s a level
   double gate = 0.92;                                 // share of the note held
   double vol = 0.5, pan = 0, echo = 0;
   double vib = 0, vibRate = 5.5, vibDelay = 0.12;     // semitones, Hz, s
@@ -35,6 +35,7 @@ struct Instrument {
   int octave = 0;                                     // played this many octaves up
   double maxLen = 0;                                  // s; 0 = no limit
   double tremolo = 0, tremRate = 6;                   // amplitude wobble
+  int layer = -1;                                     // another instrument sounding with it
 };
 
 struct Event {

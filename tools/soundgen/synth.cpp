@@ -14,6 +14,24 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kControl = 16;  // samples between pitch and filter updates
 
+// Sine by table: the synth needs millions of them and libm's is the
+// bottleneck. Linear interpolation over 4096 points is accurate to -130 dB.
+struct SineTable {
+  float v[4097];
+  SineTable() {
+    for (int i = 0; i <= 4096; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / 4096.0));
+  }
+};
+const SineTable kSine;
+
+inline double Sin01(double phase) {  // sin(2 pi phase)
+  phase -= std::floor(phase);
+  double x = phase * 4096.0;
+  int i = static_cast<int>(x);
+  double f = x - i;
+  return kSine.v[i] + (kSine.v[i + 1] - kSine.v[i]) * f;
+}
+
 double PolyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;
@@ -56,17 +74,16 @@ struct Osc {
   uint32_t lfsr = 1;
   double noiseAcc = 0, noiseOut = 1;
 
-  double Wave(const Instrument& in, double freq, double t, double index) {
+  double Wave(const Instrument& in, double freq, double duty, double index) {
     double dt = freq / kRate;
     double y = 0;
     switch (in.wave) {
       case Wave::Pulse: {
-        double duty = in.duty;
-        if (in.pwmDepth > 0) duty += in.pwmDepth * std::sin(kTwoPi * in.pwmRate * t);
-        duty = std::clamp(duty, 0.02, 0.98);
         y = phase < duty ? 1.0 : -1.0;
         y += PolyBlep(phase, dt);
-        y -= PolyBlep(std::fmod(phase - duty + 1.0, 1.0), dt);
+        double t2 = phase - duty;
+        if (t2 < 0) t2 += 1.0;
+        y -= PolyBlep(t2, dt);
         y -= 2.0 * duty - 1.0;  // no DC, whatever the width
         break;
       }
@@ -77,10 +94,10 @@ struct Osc {
         y = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
         break;
       case Wave::Sine:
-        y = std::sin(kTwoPi * phase);
+        y = Sin01(phase);
         break;
       case Wave::FM:
-        y = std::sin(kTwoPi * phase + index * std::sin(kTwoPi * phase2));
+        y = Sin01(phase + index * Sin01(phase2) / kTwoPi);
         phase2 += dt * in.ratio;
         phase2 -= std::floor(phase2);
         break;
@@ -120,9 +137,13 @@ struct Bus {
 void RenderVoice(const Instrument& in, const std::vector<double>& notes, double arpStep, double startSec,
                  double holdSec, double vel, uint32_t seed, Bus& bus) {
   const long long start = std::llround(startSec * kRate);
+  // A sound with no sustain (drums, bells, plucks) rings out its decay
+  // however short the written note.
+  if (in.s <= 0) holdSec = std::max(holdSec, in.a + in.d);
   if (in.maxLen > 0) holdSec = std::min(holdSec, in.maxLen);
   const double a = std::max(in.a, 0.0008), d = std::max(in.d, 0.001), r = std::max(in.r, 0.004);
-  const double kd = std::exp(-1.0 / (d * kRate)), kr = std::exp(-1.0 / (r * kRate));
+  // Decay and release are given as the time to fall by 60 dB.
+  const double kd = std::exp(-6.9078 / (d * kRate)), kr = std::exp(-6.9078 / (r * kRate));
   const double amp = in.vol * vel;
   const double angle = (std::clamp(in.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
   const double gl = std::cos(angle) * std::numbers::sqrt2, gr = std::sin(angle) * std::numbers::sqrt2;
@@ -137,6 +158,7 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
   if (in.hp > 0) hp.Set(in.hp, 0);
 
   double dec = 1.0, rel = 1.0, envHold = -1.0, freq = 440.0, index = in.index;
+  double duty = in.duty, trem = 1.0;
   const size_t size = bus.dl.size();
   for (long long n = 0;; ++n) {
     long long at = start + n;
@@ -150,13 +172,15 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
       p += in.sweep * t;
       if (in.vib > 0) {
         double ramp = std::clamp((t - in.vibDelay) / 0.12, 0.0, 1.0);
-        p += in.vib * ramp * std::sin(kTwoPi * in.vibRate * t);
+        p += in.vib * ramp * Sin01(in.vibRate * t);
       }
       freq = std::min(440.0 * std::pow(2.0, (p - 69.0) / 12.0), 0.45 * kRate);
       if (in.lp > 0 && in.lpEnd >= 0)
         lp.Set(in.lpEnd + (in.lp - in.lpEnd) * std::exp(-t / std::max(in.lpTime, 1e-4)), in.res);
       if (in.indexEnd >= 0)
         index = in.indexEnd + (in.index - in.indexEnd) * std::exp(-t / std::max(in.indexTime, 1e-4));
+      if (in.pwmDepth > 0) duty = std::clamp(in.duty + in.pwmDepth * Sin01(in.pwmRate * t), 0.02, 0.98);
+      if (in.tremolo > 0) trem = 1.0 - in.tremolo * (0.5 + 0.5 * Sin01(in.tremRate * t));
     }
     // Envelope: linear attack, exponential decay to the sustain level,
     // exponential release from wherever the note was let go.
@@ -170,16 +194,15 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
       if (envHold < 0) envHold = env;
       rel *= kr;
       env = envHold * rel;
-      if (env < 1e-4) break;
-    } else if (t >= a && in.s <= 0 && env < 1e-4) {
+      if (env < 1e-3) break;
+    } else if (t >= a && in.s <= 0 && env < 1e-3) {
       break;
     }
-    double y = osc.Wave(in, freq, t, index);
-    if (in.detune != 0) y = 0.5 * (y + osc2.Wave(in, freq * detuneRatio, t, index));
+    double y = osc.Wave(in, freq, duty, index);
+    if (in.detune != 0) y = 0.5 * (y + osc2.Wave(in, freq * detuneRatio, duty, index));
     if (in.lp > 0) y = lp.Low(y);
     if (in.hp > 0) y = hp.High(y);
-    if (in.tremolo > 0) y *= 1.0 - in.tremolo * (0.5 + 0.5 * std::sin(kTwoPi * in.tremRate * t));
-    y *= env * amp;
+    y *= env * amp * trem;
     bus.dl[at] += static_cast<float>(y * gl);
     bus.dr[at] += static_cast<float>(y * gr);
     if (in.echo > 0) {
@@ -237,10 +260,25 @@ Rendered RenderScore(const Score& sc, const Render& rd) {
   Bus bus{dl, dr, el, er};
 
   uint32_t seed = 0x9E3779B9u;
+  std::vector<Event> events;
   for (const Event& e : rd.events) {
+    events.push_back(e);
+    for (int l = sc.insts[e.inst].layer; l >= 0; l = sc.insts[l].layer) {
+      Event x = e;
+      x.inst = l;
+      if (sc.insts[l].note >= 0) x.notes = {sc.insts[l].note};
+      events.push_back(x);
+      if (events.size() > rd.events.size() * 8) break;  // a layer loop in the score
+    }
+  }
+  for (const Event& e : events) {
     const Instrument& in = sc.insts[e.inst];
     seed = seed * 1664525u + 1013904223u;
     double start = e.beat * spb, hold = e.beats * spb * in.gate;
+    if (in.note >= 0) {  // drums sound at their own pitch whatever was written
+      RenderVoice(in, {in.note}, 0.0, start, hold, e.vel, seed >> 8, bus);
+      continue;
+    }
     if (in.arp > 0 || e.notes.size() == 1) {
       RenderVoice(in, e.notes, in.arp > 0 ? (4.0 / in.arp) * spb : 0.0, start, hold, e.vel, seed >> 8, bus);
     } else {
@@ -282,13 +320,14 @@ Rendered RenderScore(const Score& sc, const Render& rd) {
       float peak = 0;
       for (size_t i = 0; i < size; ++i) peak = std::max({peak, std::fabs(dl[i]), std::fabs(dr[i])});
       size_t end = size;
-      const float floor = peak * 3e-4f;
-      while (end > mainLen / 2 && std::fabs(dl[end - 1]) < floor && std::fabs(dr[end - 1]) < floor) --end;
+      const float floor = peak * 2e-3f;  // -54 dB: below this a tail is only a hiss
+      const size_t least = rd.kind == RenderKind::Sfx ? 0 : mainLen / 2;
+      while (end > least && std::fabs(dl[end - 1]) < floor && std::fabs(dr[end - 1]) < floor) --end;
       end = std::min(size, end + 64);
       m.l.assign(dl.begin(), dl.begin() + end);
       m.r.assign(dr.begin(), dr.begin() + end);
       Fade(m, 0, std::min<size_t>(end, 44), true);
-      size_t fade = std::min<size_t>(end, rd.kind == RenderKind::Sfx ? 441 : 2205);
+      size_t fade = std::min<size_t>(end, rd.kind == RenderKind::Sfx ? 441 : tail / 2);
       Fade(m, end - fade, fade, false);
       break;
     }

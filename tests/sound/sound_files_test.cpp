@@ -1,0 +1,322 @@
+// The generated sound files: every effect and tune the game loads exists,
+// decodes with the game's own loader, is audible, has the length the game's
+// timing relies on, and every looping tune joins its end to its start.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "platform/platform.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kFrameRate = 75.0;  // game frames per second
+constexpr int kPeakLimit = 29205;    // -1 dBFS
+
+struct Pcm {
+  bool ok = false;
+  int rate = 0, channels = 0;
+  long long total = 0;        // what the stream header chain claims
+  std::vector<int16_t> s;     // interleaved stereo
+  size_t frames() const { return s.size() / 2; }
+  int L(size_t i) const { return s[2 * i]; }
+  int R(size_t i) const { return s[2 * i + 1]; }
+};
+
+const std::string kGameDir = VZ_GAME_DIR;
+
+// Decoded once per file; several tests look at the same samples.
+const Pcm& Decode(const std::string& rel) {
+  static std::map<std::string, Pcm> cache;
+  auto it = cache.find(rel);
+  if (it != cache.end()) return it->second;
+  Pcm& p = cache[rel];
+  OggVorbis_File vf;
+  if (ov_fopen((kGameDir + "/" + rel).c_str(), &vf) != 0) return p;
+  vorbis_info* vi = ov_info(&vf, -1);
+  p.rate = vi ? static_cast<int>(vi->rate) : 0;
+  p.channels = vi ? vi->channels : 0;
+  p.total = ov_pcm_total(&vf, -1);
+  char buf[16384];
+  int section = 0;
+  long got;
+  while ((got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
+    const int16_t* b = reinterpret_cast<const int16_t*>(buf);
+    p.s.insert(p.s.end(), b, b + got / 2);
+  }
+  p.ok = got == 0 && p.channels == 2;
+  ov_clear(&vf);
+  return p;
+}
+
+double Rms(const Pcm& p, size_t from, size_t count) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = from; i < from + count && i < p.frames(); ++i, ++n)
+    sum += 0.5 * (double(p.L(i)) * p.L(i) + double(p.R(i)) * p.R(i));
+  return n ? std::sqrt(sum / n) : 0.0;
+}
+
+double Db(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32768.0); }
+
+struct SoundFile {
+  std::string path;
+  int loop;
+};
+
+// The sound table in loading order, as the game loads it.
+const std::vector<SoundFile> kEffects = {
+    {"Data/Sound/start.ogg", 0},  {"Data/Sound/spring.ogg", 0}, {"Data/Sound/spin.ogg", 0},
+    {"Data/Sound/spike.ogg", 0},  {"Data/Sound/slide.ogg", 0},  {"Data/Sound/shoot.ogg", 0},
+    {"Data/Sound/ringout.ogg", 0}, {"Data/Sound/ring.ogg", 0},  {"Data/Sound/return.ogg", 0},
+    {"Data/Sound/pop.ogg", 0},    {"Data/Sound/jump.ogg", 0},   {"Data/Sound/defeat.ogg", 0},
+    {"Data/Sound/allrings.ogg", 0}, {"Data/Sound/1up.ogg", 0},  {"Data/Sound/appear.ogg", 0},
+    {"Data/Sound/bosshit.ogg", 0}};
+const std::vector<std::string> kZones = {"ombrel", "tasset", "wendle", "corvant", "lumiel", "grisk", "final"};
+const std::vector<SoundFile> kOther = {{"Data/Music/morbax.ogg", 1},
+                                       {"Data/Music/finish.ogg", 0},
+                                       {"Data/Music/glintra.ogg", 0},
+                                       {"Data/Music/gameover.ogg", 0},
+                                       {"Data/Music/credits.ogg", 0}};
+
+std::vector<SoundFile> AllFiles() {
+  std::vector<SoundFile> all = kEffects;
+  for (const std::string& z : kZones) {
+    all.push_back({"Data/Music/" + z + "_s.ogg", 0});
+    all.push_back({"Data/Music/" + z + "_l.ogg", 1});
+  }
+  all.insert(all.end(), kOther.begin(), kOther.end());
+  return all;
+}
+
+std::vector<std::string> Loops() {
+  std::vector<std::string> loops;
+  for (const std::string& z : kZones) loops.push_back("Data/Music/" + z + "_l.ogg");
+  loops.push_back("Data/Music/morbax.ogg");
+  return loops;
+}
+
+class GamePlatform : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InitGameState();
+    RunOptions opts;
+    opts.headless = true;
+    opts.dataDir = kGameDir;
+    PlatformStart(opts);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const gEnv =
+    ::testing::AddGlobalTestEnvironment(new GamePlatform);
+
+// ---- every file --------------------------------------------------------------
+
+TEST(SoundFiles, EveryFileLoadsWithTheGamesLoaderAndDecodesWhole) {
+  for (const SoundFile& f : AllFiles()) {
+    SCOPED_TRACE(f.path);
+    int sound = LoadSound(f.path.c_str(), f.loop);
+    ASSERT_NE(sound, 0);
+    const Pcm& p = Decode(f.path);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.rate, kRate);
+    EXPECT_EQ(p.total, static_cast<long long>(p.frames()));
+    EXPECT_EQ(SoundFrames(sound), static_cast<int>(p.frames()));
+  }
+}
+
+TEST(SoundFiles, EveryFileIsAudibleAndNoneClips) {
+  for (const SoundFile& f : AllFiles()) {
+    SCOPED_TRACE(f.path);
+    const Pcm& p = Decode(f.path);
+    ASSERT_TRUE(p.ok);
+    int peak = 0;
+    for (int16_t v : p.s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LT(peak, kPeakLimit);
+    // Loudest 50 ms well above silence: a silent or near-silent render fails.
+    double loudest = 0;
+    for (size_t at = 0; at + 2205 <= p.frames(); at += 1102) loudest = std::max(loudest, Rms(p, at, 2205));
+    EXPECT_GT(Db(loudest), -24.0);
+  }
+}
+
+TEST(SoundFiles, TunesShareOneLoudness) {
+  // Whole-file loudness of every zone loop and the long one-part tunes lies
+  // within a few dB of the others, so no tune jumps out after another.
+  std::vector<std::string> tunes = Loops();
+  tunes.push_back("Data/Music/credits.ogg");
+  std::vector<double> db;
+  for (const std::string& t : tunes) {
+    const Pcm& p = Decode(t);
+    ASSERT_TRUE(p.ok) << t;
+    db.push_back(Db(Rms(p, 0, p.frames())));
+  }
+  auto [lo, hi] = std::minmax_element(db.begin(), db.end());
+  EXPECT_LT(*hi - *lo, 3.0) << "loudest " << tunes[hi - db.begin()] << ", quietest " << tunes[lo - db.begin()];
+}
+
+// ---- effects -------------------------------------------------------------------
+
+TEST(SoundFiles, EffectsAreShortAndStartAndEndWithoutAClick) {
+  for (const SoundFile& f : kEffects) {
+    SCOPED_TRACE(f.path);
+    const Pcm& p = Decode(f.path);
+    ASSERT_TRUE(p.ok);
+    bool jingle = f.path.find("allrings") != std::string::npos || f.path.find("1up") != std::string::npos;
+    EXPECT_LT(p.frames(), static_cast<size_t>(jingle ? 3 * kRate : kRate));
+    EXPECT_GT(p.frames(), static_cast<size_t>(kRate / 20));
+    // The first sample and the last few milliseconds are near silence
+    // (faded edges; a sound that starts or stops at full level clicks).
+    EXPECT_LT(std::max(std::abs(p.L(0)), std::abs(p.R(0))), 1036);  // -30 dBFS
+    EXPECT_LT(Db(Rms(p, p.frames() - 88, 88)), -40.0);
+  }
+}
+
+TEST(SoundFiles, RingPickupIsShortEnoughToRepeatQuickly) {
+  // Rings are collected several times a second: the pickup's body is over
+  // within a quarter of a second.
+  const Pcm& p = Decode("Data/Sound/ring.ogg");
+  ASSERT_TRUE(p.ok);
+  EXPECT_LT(p.frames(), static_cast<size_t>(kRate / 2));
+  double early = Rms(p, 0, kRate / 8), late = Rms(p, kRate / 4, kRate / 8);
+  EXPECT_LT(Db(late), Db(early) - 20.0);
+}
+
+// ---- music ----------------------------------------------------------------------
+
+TEST(SoundFiles, IntroLengthsMatchTheLoopHandOverToTheMillisecond) {
+  for (size_t t = 0; t < kZones.size(); ++t) {
+    std::string path = "Data/Music/" + kZones[t] + "_s.ogg";
+    SCOPED_TRACE(path);
+    const Pcm& p = Decode(path);
+    ASSERT_TRUE(p.ok);
+    long long ms = std::llround(static_cast<double>(p.frames()) * 1000.0 / kRate);
+    EXPECT_EQ(ms, kMusicIntroLength[t]);
+  }
+}
+
+TEST(SoundFiles, LoopsJoinTheirEndToTheirStart) {
+  for (const std::string& path : Loops()) {
+    SCOPED_TRACE(path);
+    const Pcm& p = Decode(path);
+    ASSERT_TRUE(p.ok);
+    const size_t n = p.frames();
+    EXPECT_GE(n, static_cast<size_t>(25 * kRate));
+    EXPECT_LE(n, static_cast<size_t>(60 * kRate));
+    // How far a sample ordinarily moves from the one before (or from a
+    // straight-line guess): the seam may not move further than the rare
+    // large steps inside the tune.
+    std::vector<int> step, bend;
+    for (size_t i = 2; i < n; ++i)
+      for (int c = 0; c < 2; ++c) {
+        int a = p.s[2 * (i - 2) + c], b = p.s[2 * (i - 1) + c], x = p.s[2 * i + c];
+        step.push_back(std::abs(x - b));
+        bend.push_back(std::abs(x - (2 * b - a)));
+      }
+    auto pct = [](std::vector<int>& v, double q) {
+      std::nth_element(v.begin(), v.begin() + static_cast<long>(q * (v.size() - 1)), v.end());
+      return v[static_cast<size_t>(q * (v.size() - 1))];
+    };
+    int stepLimit = pct(step, 0.999), bendLimit = pct(bend, 0.999);
+    for (int c = 0; c < 2; ++c) {
+      int last2 = p.s[2 * (n - 2) + c], last = p.s[2 * (n - 1) + c], first = p.s[c], second = p.s[2 + c];
+      EXPECT_LE(std::abs(first - last), stepLimit) << "channel " << c;
+      EXPECT_LE(std::abs(first - (2 * last - last2)), bendLimit) << "channel " << c;
+      EXPECT_LE(std::abs(second - (2 * first - last)), bendLimit) << "channel " << c;
+    }
+    // No gap and no level jump at the seam: the level changes across it by
+    // no more than it changes from one 20 ms to the next anywhere inside
+    // the tune (a downbeat after a breath is fine, a drop-out is not).
+    const size_t w = 882;
+    double before = Db(Rms(p, n - w, w)), after = Db(Rms(p, 0, w));
+    double inside = 0;
+    for (size_t at = w; at + w <= n; at += w / 2)
+      inside = std::max(inside, std::fabs(Db(Rms(p, at, w)) - Db(Rms(p, at - w, w))));
+    EXPECT_GT(before, -60.0);
+    EXPECT_GT(after, -60.0);
+    EXPECT_LE(std::fabs(after - before), inside + 1.0);
+  }
+}
+
+TEST(SoundFiles, OnePartTunesFitTheScreensTheyPlayOver) {
+  struct Fit {
+    const char* path;
+    double minSeconds, maxSeconds;
+  };
+  // The finish fanfare plays during the 475-frame fade, the game-over tune
+  // over 875 + 164 frames, the emerald jingle over the 340-frame award; the
+  // credits carry seven pages (502 frames + 1 s each) and six scenes
+  // (800, 700, 500, 700, 700, 800 frames + 102 + 1 s each).
+  const double pages = 7 * (502 / kFrameRate + 1.0);
+  const double scenes = (800 + 700 + 500 + 700 + 700 + 800 + 6 * 102) / kFrameRate + 6.0;
+  const Fit fits[] = {
+      {"Data/Music/finish.ogg", 3.0, 475 / kFrameRate},
+      {"Data/Music/glintra.ogg", 2.0, 340 / kFrameRate},
+      {"Data/Music/gameover.ogg", 6.0, (875 + 164) / kFrameRate},
+      {"Data/Music/credits.ogg", pages + scenes - 5.0, pages + scenes + 3.0},
+  };
+  for (const Fit& f : fits) {
+    SCOPED_TRACE(f.path);
+    const Pcm& p = Decode(f.path);
+    ASSERT_TRUE(p.ok);
+    double seconds = static_cast<double>(p.frames()) / kRate;
+    EXPECT_GE(seconds, f.minSeconds);
+    EXPECT_LE(seconds, f.maxSeconds);
+    // Each ends cleanly: the last tenth of a second fades to near silence.
+    EXPECT_LT(Db(Rms(p, p.frames() - 441, 441)), -40.0);
+  }
+}
+
+TEST(SoundFiles, AllMusicTogetherStaysWithinTenMinutes) {
+  double seconds = 0;
+  for (const SoundFile& f : AllFiles()) {
+    if (f.path.find("Data/Music/") != 0) continue;
+    const Pcm& p = Decode(f.path);
+    ASSERT_TRUE(p.ok) << f.path;
+    seconds += static_cast<double>(p.frames()) / kRate;
+  }
+  EXPECT_LE(seconds, 600.0);
+  EXPECT_GE(seconds, 300.0);
+}
+
+// ---- the generator ------------------------------------------------------------------
+
+std::vector<char> Bytes(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(SoundGenerator, SameSourcesGiveTheSameBytes) {
+  namespace fs = std::filesystem;
+  const fs::path tool = fs::path(VZ_BINARY_DIR) / "tools/soundgen/soundgen";
+  const fs::path src = fs::path(VZ_SOURCE_DIR) / "sound";
+  const fs::path out = fs::temp_directory_path() / ("vz_soundgen_" + std::to_string(::getpid()));
+  ASSERT_TRUE(fs::exists(tool));
+  // A tune with noise drums, echo and a loop, and two effects.
+  const std::string scores = (src / "music/tasset.txt").string() + " " + (src / "sfx/ring.txt").string() + " " +
+                             (src / "sfx/pop.txt").string();
+  std::string cmd = tool.string() + " --data " + out.string() + " " + scores + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const char* f : {"Music/tasset_s.ogg", "Music/tasset_l.ogg", "Sound/ring.ogg", "Sound/pop.ogg"}) {
+    SCOPED_TRACE(f);
+    std::vector<char> fresh = Bytes(out / f), built = Bytes(fs::path(kGameDir) / "Data" / f);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(fresh == built);
+  }
+  std::error_code ec;
+  fs::remove_all(out, ec);
+}
+
+}  // namespace
