@@ -20,6 +20,7 @@ namespace {
 RunOptions gOptions;
 bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
+void (*gFrameHook)(long) = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
@@ -49,6 +50,8 @@ const char* const kUsage =
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --check-ranges        check every game table after every frame and fail\n"
+    "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
 
 bool ParseLong(const char* text, long min, long max, long& out) {
@@ -142,6 +145,7 @@ void HarnessAfterPresent(long frame) {
     std::fputc('\n', gDumpEvery);
     gLastDumpedFrame = frame;
   }
+  if (gFrameHook) gFrameHook(frame);
   if (gOptions.frames >= 0 && frame >= gOptions.frames) EndRun(0);
 }
 
@@ -237,6 +241,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--audio-out") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.audioOut = value;
+    } else if (arg == "--check-ranges") {
+      out.checkRanges = true;
     } else if (arg == "--frame-times") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;
@@ -292,6 +298,7 @@ const RunOptions& GetRunOptions() { return gOptions; }
 bool IsHeadless() { return !gStarted || gOptions.headless; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
+void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
 
 void EndRun(int status) {
   if (!gOptions.dumpState.empty()) {

@@ -36,6 +36,7 @@ struct RunOptions {
   long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
   std::string audioOut;
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
+  bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
 };
 
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
@@ -55,6 +56,9 @@ bool IsHeadless();
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.
 void SetStateDumper(void (*writeJson)(std::FILE* out));
+
+// Called after every Present with the frame number (soak and replay checks).
+void SetFrameHook(void (*hook)(long frame));
 
 // Closing the window. While deferred (during a level), a close request is
 // only recorded and the game asks CloseRequested(); otherwise Present()

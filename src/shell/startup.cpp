@@ -71,6 +71,11 @@ void RunGame() {
     SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
   } else {
     ShowMakerSplash();
+  }
+  // The sounds decode on worker threads while the splash runs; from here
+  // on nothing is decoded during play.
+  WaitForAllSounds();
+  if (!direct) {
     if (SaveFileValid()) {
       ShowSaveNotice();
       gs.resumeMark = 1;

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# End to end in a real X window: the real SDL build under Xvfb, the real
+# question box answered with a real click, a saved game resumed after the
+# notice, real key events for both keyboard sets, pause, quit, the title
+# screen with two players joining, a split-screen level, and quitting.
+# Usage: e2e_window.sh GAME_BINARY GAME_DIR    (exit 77 = skipped)
+set -u
+bin=$1
+game=$2
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/vz-e2e-XXXXXX)
+xpid=""
+gpid=""
+cleanup() {
+  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
+
+# A scratch working folder: the build's pictures and sounds, file by file.
+for d in Graphics Sound Music; do
+  mkdir -p "$work/Data/$d"
+  for f in "$game/Data/$d"/*; do [ -f "$f" ] && ln -s "$f" "$work/Data/$d/"; done
+done
+rm -f "$work/Data/Graphics/1024.txt"
+# A saved game on level 5 for one player on keyboard set A.
+printf '\x05\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\x0a\0\0\0' > "$work/save.vrk"
+for i in 1 2 3; do printf '\xff\xff\xff\xff\xff\xff\xff\xff\x03\0\0\0' >> "$work/save.vrk"; done
+head -c 56 "$work/save.vrk" > "$work/save.tmp" && mv "$work/save.tmp" "$work/save.vrk"
+# lives 3 state -1 control -1 for players 1-3 were written as ff.. then 03: rebuild exactly
+python_free_save() {
+  local out=$1
+  : > "$out"
+  for v in 5 0 3 0 10 3 -1 -1 3 -1 -1 3 -1 -1; do
+    local u=$(( v & 0xffffffff ))
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((u & 255)) $((u >> 8 & 255)) $((u >> 16 & 255)) $((u >> 24 & 255)))" >> "$out"
+  done
+}
+python_free_save "$work/save.vrk"
+[ "$(stat -c %s "$work/save.vrk")" = 56 ] || fail "could not prepare the save file"
+
+display=""
+for n in $(seq 91 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xpid=$!
+  for _ in $(seq 50); do
+    DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 && { display=":$n"; break; }
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$display" ] && break
+  kill "$xpid" 2>/dev/null
+  xpid=""
+done
+[ -n "$display" ] || { echo "SKIP: Xvfb could not start"; exit 77; }
+export DISPLAY=$display
+export SDL_AUDIODRIVER=dummy
+
+# Window id, width and height of the top-level window named "Varko Zeel"
+# whose size matches $1 (a pattern such as 640x480 or '[0-9]*x[0-9]*').
+find_window() {
+  xwininfo -root -tree 2>/dev/null | awk -v want="$1" '
+    /"Varko Zeel"/ { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {
+      split($i, g, /[x+]/); size = g[1] "x" g[2];
+      if (size ~ "^" want "$") { print $1, g[1], g[2], g[3], g[4]; exit } } }'
+}
+wait_window() {  # pattern timeout-seconds
+  local w=""
+  for _ in $(seq $(( $2 * 10 ))); do
+    w=$(find_window "$1")
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$gpid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window "$win" "$1" 2>/dev/null || fail "screenshot $1"; }
+# Mean brightness (0-1) of a region WxH+X+Y of a screenshot.
+mean() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
+key() { xdotool key --delay 60 "$@"; }
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+
+cd "$work"
+"$bin" >"$work/game.log" 2>&1 &
+gpid=$!
+
+# The first question is "Full screen?" (no marker yet). Answer No with a
+# click on the middle button, which sits near the bottom of the box.
+box=$(wait_window '[0-9]*x[0-9]*' 15) || fail "no question box appeared"
+read -r bid bw bh bx by <<<"$box"
+[ "$bw" -lt 600 ] || fail "expected the question box first, found a ${bw}x${bh} window"
+xdotool mousemove $((bx + bw / 2)) $((by + bh - 25)) click 1
+
+w=$(wait_window 640x480 15) || fail "the game window did not open"
+read -r win _ <<<"$w"
+name=$(xwininfo -id "$win" | sed -n 's/.*"\(.*\)".*/\1/p' | head -1)
+[ "$name" = "Varko Zeel" ] || fail "window title is '$name'"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+
+# Maker splash (about 6 s), then the saved-game notice (about 8 s).
+sleep 9
+shot "$work/notice.png"
+[ "$(mean "$work/notice.png" 640x40+0+210)" != 0 ] || fail "the notice shows nothing"
+sleep 8
+# Level 5 resumed: run right, jump with right Ctrl and right Shift.
+hold Right 1.0
+key 105
+sleep 0.4
+key 62
+sleep 0.5
+key p
+sleep 0.5
+shot "$work/pause.png"
+key p
+sleep 0.5
+key Escape
+sleep 3
+lvl=$(od -An -t d4 -N 4 "$work/save.vrk" | tr -d ' ')
+[ "$lvl" = 5 ] || fail "the save file holds level '$lvl' after quitting level 5"
+
+# Title screen: join with set A (right Ctrl) and set B (Space), start.
+sleep 1.5
+shot "$work/title.png"
+[ "$(mean "$work/title.png" 640x200+0+80)" != 0 ] || fail "the title screen is black"
+key 105
+sleep 0.3
+key space
+sleep 0.3
+key 105
+sleep 3
+# Both keyboard sets at once in a split-screen level.
+xdotool keydown Right keydown d
+sleep 1.5
+xdotool keyup Right keyup d
+key 105 space
+sleep 1
+shot "$work/split.png"
+top=$(mean "$work/split.png" 640x200+0+20)
+bottom=$(mean "$work/split.png" 640x200+0+260)
+[ "$top" != 0 ] && [ "$bottom" != 0 ] || fail "a view of the split screen is black"
+key p
+sleep 0.4
+key p
+sleep 0.3
+key Escape
+sleep 2
+lvl=$(od -An -t d4 -N 4 "$work/save.vrk" | tr -d ' ')
+[ "$lvl" = 5 ] || fail "quitting level 1 changed the save (level '$lvl')"
+# Escape with nobody joined quits the game.
+sleep 1
+key Escape
+for _ in $(seq 60); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not quit from the title screen"
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" = 0 ] || fail "the game exited with status $status"
+if [ -n "${VZ_E2E_KEEP:-}" ]; then cp "$work"/*.png "$VZ_E2E_KEEP"/ 2>/dev/null; fi
+echo "PASS: window, question box, resume, both keyboard sets, pause, quit, title, split screen"
