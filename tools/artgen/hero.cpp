@@ -87,8 +87,8 @@ void Lean(const Pose& p, double& x, double& y) {
   const double px = 0, py = 37;
   double dx = x - px, dy = y - py;
   double c = std::cos(p.lean), sn = std::sin(p.lean);
-  x = px + dx * c + dy * sn + p.bx;
-  y = py - dx * sn + dy * c + p.by;
+  x = px + dx * c - dy * sn + p.bx;
+  y = py + dx * sn + dy * c + p.by;
 }
 
 void DrawLeg(Painter& pt, const Scheme& sc, double hipx, double hipy, double fx, double fy, double fa, double bias) {
@@ -139,12 +139,12 @@ void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
       return Shade(sc.skin, lvl + 0.15, x, y);
     }
     if (std::hypot(u - 0.05, v - 0.62) < 0.38) return Shade(sc.shell, lvl - 0.55, x, y);
-    // bands as meridians round the ball
-    double w = std::sqrt(std::max(0.05, 1.0 - v * v));
-    double m = u / w * 3.1 + 0.5;
+    // the shell's bands wrap round the tucked head in arcs
+    double d = std::hypot(u - 0.05, v - 0.62);
+    double m = (d - 0.38) * 3.3;
     double f = m - std::floor(m);
-    if (f < 0.2 && std::fabs(u) < 0.95) return Shade(sc.shell, lvl - 0.36, x, y);
-    if (f < 0.36) return Shade(sc.shell, lvl + 0.12, x, y);
+    if (f < 0.2) return Shade(sc.shell, lvl - 0.38, x, y);
+    if (f < 0.38) return Shade(sc.shell, lvl + 0.14, x, y);
     return Shade(sc.shell, lvl, x, y);
   };
   pt.Part(ball, sh, sc.line);
@@ -157,7 +157,7 @@ void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
 void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   double hx = p.hx, hy = p.hy;
   Lean(p, hx, hy);
-  double t = p.headTilt + p.lean * 0.6;
+  double t = p.headTilt - p.lean * 0.6;
   double ct = std::cos(t), st = std::sin(t);
   auto H = [&](double ax, double ay, double& x, double& y) {  // head-local to local
     x = hx + ax * ct + ay * st;
@@ -183,7 +183,7 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   Mask both = head;
   for (size_t i = 0; i < both.m.size(); ++i) both.m[i] |= snout.m[i];
   Shader skin = pt.Sphere(sc.skin, hx + 1, hy, 9, 7, 0.05);
-  Shader helm = pt.Sphere(sc.shell, hx, hy, 6.6, 6.2, 0.05);
+  Shader helm = pt.Sphere(sc.shell, hx, hy, 6.6, 6.2, -0.12);
   // the crown of the head carries a plate in the shell colour
   double hX = pt.X(hx), hY = pt.Y(hy);
   Shader sh = [&](int px, int py) {
@@ -292,7 +292,7 @@ void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
   double bx = 2.0, by = 32.0;
   Lean(p, bx, by);
   Mask belly = pt.NewMask();
-  pt.Ellipse(belly, bx, by, 8.4, 7.0, -p.lean);
+  pt.Ellipse(belly, bx, by, 8.4, 7.0, p.lean);
   pt.Part(belly, pt.Sphere(sc.skin, bx - 1, by - 1, 9, 8, 0.08), sc.line);
   // tail out of the back
   double tx = -11, ty = 33;
@@ -303,15 +303,16 @@ void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
   pt.Part(tail, pt.Sphere(sc.shell, (tx + tex) / 2, (ty + tey) / 2 - 1, 5, 4), sc.line);
   // the shell dome with its bands and a pale skirt along the lower rim
   Mask shell = pt.NewMask();
-  pt.Ellipse(shell, cx, cy, rx, ry, -p.lean);
+  pt.Ellipse(shell, cx, cy, rx, ry, p.lean);
   // flatten the underside so the belly shows
-  double ux = cx + 3, uy = cy + ry * 0.95;
-  SubEllipse(shell, pt.X(ux), pt.Y(uy), rx * 0.85 * pt.s, ry * 0.42 * pt.s, -pt.dir * p.lean);
+  double ux = 0.5, uy = 27.5 + ry * 0.95;
+  Lean(p, ux, uy);
+  SubEllipse(shell, pt.X(ux), pt.Y(uy), rx * 0.85 * pt.s, ry * 0.42 * pt.s, pt.dir * p.lean);
   double X0 = pt.X(cx), Y0 = pt.Y(cy);
   double cl = std::cos(p.lean), sl = std::sin(p.lean);
   Shader sh = [&](int x, int y) {
     double dx = (x + 0.5 - X0) / pt.s * pt.dir, dy = (y + 0.5 - Y0) / pt.s;
-    double u = (dx * cl - dy * sl) / rx, v = (dx * sl + dy * cl) / ry;
+    double u = (dx * cl + dy * sl) / rx, v = (-dx * sl + dy * cl) / ry;
     double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, rx * pt.s, ry * pt.s) + 0.04;
     if (v > 0.56) return Shade(sc.shell, lvl + 0.28, x, y);  // pale skirt plates
     if (v > 0.44) return Shade(sc.shell, lvl - 0.5, x, y);   // the seam above them
@@ -583,29 +584,30 @@ Pose PosesFor(int f) {
     p.ffa = 0.5;
     p.bfx = -1;
     p.bfy = 42;
-    p.fhx = a ? 14 : 8;
-    p.fhy = a ? 20 : 18;
-    p.bhx = a ? -4 : 2;
-    p.bhy = a ? 18 : 22;
+    p.fhx = a ? 12 : 17;
+    p.fhy = a ? 11 : 17;
+    p.bhx = a ? -6 : -3;
+    p.bhy = a ? 16 : 10;
     p.headTilt = a ? 0.15 : -0.05;
     return p;
   }
-  if (f == 31) {  // hurt: flung backwards
-    p.lean = -0.5;
+  if (f == 31) {  // hurt: knocked back, arms thrown up, face screwed up
+    p.lean = -0.22;
     p.by = -3;
     p.eye = EYE_SQUEEZE;
     p.mouth = MOUTH_OPEN;
-    p.headTilt = 0.35;
-    p.fhx = 9;
-    p.fhy = 18;
-    p.bhx = -4;
-    p.bhy = 18;
-    p.ffx = 9;
+    p.headTilt = 0.45;
+    p.hx = 10;
+    p.fhx = 4;
+    p.fhy = 11;
+    p.bhx = -5;
+    p.bhy = 13;
+    p.ffx = 11;
     p.ffy = 40;
-    p.bfx = 2;
+    p.bfx = 4;
     p.bfy = 42;
     p.ffa = 0.8;
-    p.bfa = 0.6;
+    p.bfa = 0.5;
     p.tail = -0.2;
     return p;
   }
