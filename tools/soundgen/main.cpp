@@ -245,6 +245,7 @@ void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
 struct Options {
   fs::path data, wav;
   bool notes = false;
+  bool stems = false;
 };
 
 std::string NoteName(double midi) {
@@ -291,6 +292,28 @@ void Process(const Score& sc, const Options& opt) {
   for (Rendered& p : parts) {
     Scale(p.main, gain);
     Scale(p.post, gain);
+  }
+  if (opt.stems) {
+    // Each instrument on its own, at the mix's gain: how loud every part is
+    // against the whole (for balancing by numbers).
+    for (size_t k = 0; k < sc.renders.size(); ++k) {
+      double whole = MeanSquare(parts[k].main);
+      std::string line;
+      for (size_t i = 0; i < sc.insts.size(); ++i) {
+        Render solo = sc.renders[k];
+        solo.events.clear();
+        for (const Event& e : sc.renders[k].events)
+          if (e.inst == static_cast<int>(i)) solo.events.push_back(e);
+        if (solo.events.empty()) continue;
+        Rendered one = RenderScore(sc, solo);
+        double m = MeanSquare(one.main) * gain * gain;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %s %.1f", sc.insts[i].name.c_str(), 10 * std::log10(std::max(m, 1e-12) / whole));
+        line += buf;
+      }
+      std::lock_guard<std::mutex> lock(gLogMutex);
+      std::printf("stems %s:%s\n", sc.renders[k].file.c_str(), line.c_str());
+    }
   }
   // Encode; if the decoded peaks of any file come out above -1.2 dBFS,
   // turn the whole score down to fit and encode again.
@@ -348,6 +371,7 @@ int main(int argc, char** argv) {
     else if (a == "--wav" && i + 1 < argc) opt.wav = argv[++i];
     else if (a == "--stamp" && i + 1 < argc) stamp = argv[++i];
     else if (a == "--notes") opt.notes = true;
+    else if (a == "--stems") opt.stems = true;
     else if (a == "--help") {
       std::printf("usage: soundgen (--data DIR [--stamp FILE] | --wav DIR) SCORE...\n");
       return 0;
