@@ -34,43 +34,82 @@ bool gTinted = false;
 int gAlpha8 = 255;
 uint32_t gClear = 0xff000000u;
 
-uint8_t gTintTable[3][256];  // S for each source value, per channel
+// The pixel kernels work on whole runs with plain integer arithmetic so that
+// the compiler can put several pixels in one vector register.
+#pragma GCC push_options
+#pragma GCC optimize("O3")
 
-inline int Div255(int v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+// Every intermediate value fits in 16 bits (255 * 255 + 255 < 65536), so
+// eight channels go through one 128-bit register.
+using u16 = uint16_t;
 
-void BuildTintTables() {
-  const int tint[3] = {gTintR, gTintG, gTintB};
-  for (int c = 0; c < 3; ++c)
-    for (int v = 0; v < 256; ++v) gTintTable[c][v] = static_cast<uint8_t>(Div255(v * tint[c]));
-  gTinted = gTintR != 255 || gTintG != 255 || gTintB != 255;
+// The tinted masked copy, the most common draw, also comes in an AVX2
+// version picked at start-up where the processor has it.
+#if defined(__x86_64__) && !defined(__clang__)
+#define VZ_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define VZ_WIDE_KERNEL
+#endif
+
+inline u16 Div255(u16 v) {
+  const u16 w = static_cast<u16>(v + 128);
+  return static_cast<u16>((w + (w >> 8)) >> 8);
 }
-
-struct TablesInit {
-  TablesInit() { BuildTintTables(); }
-} gTablesInit;
-
-inline uint32_t Tint(uint32_t src) {
-  return 0xff000000u | uint32_t{gTintTable[0][(src >> 16) & 255]} << 16 |
-         uint32_t{gTintTable[1][(src >> 8) & 255]} << 8 | gTintTable[2][src & 255];
-}
+inline u16 Mul(u16 a, u16 b) { return static_cast<u16>(a * b); }
 
 // One blended channel; s is the tinted source, a the weight 0..255.
 template <int Mode>
-inline int Channel(int d, int s, int a) {
-  if constexpr (Mode == BLEND_ALPHA) return Div255(d * (255 - a) + s * a);
-  if constexpr (Mode == BLEND_LIGHT) return std::min(255, d + Div255(s * a));
-  if constexpr (Mode == BLEND_SHADE) return Div255(d * (255 - a) + Div255(d * s) * a);
+inline u16 Channel(u16 d, u16 s, u16 a) {
+  if constexpr (Mode == BLEND_ALPHA) return Div255(static_cast<u16>(Mul(d, static_cast<u16>(255 - a)) + Mul(s, a)));
+  if constexpr (Mode == BLEND_LIGHT) return std::min<u16>(255, static_cast<u16>(d + Div255(Mul(s, a))));
+  if constexpr (Mode == BLEND_SHADE)
+    return Div255(static_cast<u16>(Mul(d, static_cast<u16>(255 - a)) + Mul(Div255(Mul(d, s)), a)));
   return s;
 }
 
-// dst under a tinted, opaque-alpha source s with weight a.
-template <int Mode>
-inline uint32_t Blend(uint32_t d, uint32_t s, int a) {
-  const int r = Channel<Mode>(static_cast<int>((d >> 16) & 255), static_cast<int>((s >> 16) & 255), a);
-  const int g = Channel<Mode>(static_cast<int>((d >> 8) & 255), static_cast<int>((s >> 8) & 255), a);
-  const int b = Channel<Mode>(static_cast<int>(d & 255), static_cast<int>(s & 255), a);
-  return 0xff000000u | static_cast<uint32_t>(r << 16 | g << 8 | b);
+struct Tint {
+  u16 r, g, b;
+};
+
+inline u16 Ch(uint32_t p, int shift) { return static_cast<u16>((p >> shift) & 255); }
+inline uint32_t Pack(u16 r, u16 g, u16 b) {
+  return 0xff000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | uint32_t{b};
 }
+
+// n pixels of a masked run, tinted.
+VZ_WIDE_KERNEL void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i];
+    d[i] = Pack(Div255(Mul(Ch(p, 16), t.r)), Div255(Mul(Ch(p, 8), t.g)), Div255(Mul(Ch(p, 0), t.b)));
+  }
+}
+
+// n pixels of a frame under Mode; ga is the global alpha 0..255.
+template <int Mode>
+void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t, u16 ga) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i], q = d[i];
+    const u16 sa = Ch(p, 24);
+    const u16 a = Div255(Mul(sa, ga));
+    const u16 sr = Div255(Mul(Ch(p, 16), t.r)), sg = Div255(Mul(Ch(p, 8), t.g)), sb = Div255(Mul(Ch(p, 0), t.b));
+    const uint32_t out = Pack(Channel<Mode>(Ch(q, 16), sr, a), Channel<Mode>(Ch(q, 8), sg, a), Channel<Mode>(Ch(q, 0), sb, a));
+    // Our images are 1-bit masked: only SOLID draws the see-through pixels.
+    d[i] = Mode == BLEND_SOLID || sa >= 128 ? out : q;
+  }
+}
+
+// n pixels under Mode with a constant source colour of alpha 255.
+template <int Mode>
+void BlendFill(uint32_t* __restrict d, int n, Tint t, u16 a) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t q = d[i];
+    d[i] = Pack(Channel<Mode>(Ch(q, 16), t.r, a), Channel<Mode>(Ch(q, 8), t.g, a), Channel<Mode>(Ch(q, 0), t.b, a));
+  }
+}
+
+#pragma GCC pop_options
+
+Tint CurrentTint() { return {static_cast<u16>(gTintR), static_cast<u16>(gTintG), static_cast<u16>(gTintB)}; }
 
 // The clip rectangle: the viewport inside the display.
 struct Clip {
@@ -91,19 +130,11 @@ void BlendFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * im.height;
   const int cx0 = std::max(c.x0, dx), cx1 = std::min(c.x1, dx + w);
   const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + im.height);
+  const Tint t = CurrentTint();
   for (int y = cy0; y < cy1; ++y) {
-    const uint32_t* src = px + static_cast<size_t>(y - dy) * w;
-    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
-    for (int x = cx0; x < cx1; ++x) {
-      const uint32_t s = src[x - dx];
-      const int sa = static_cast<int>(s >> 24);
-      if constexpr (Mode == BLEND_SOLID) {
-        dst[x] = Tint(s);
-      } else {
-        if (sa < 128) continue;
-        dst[x] = Blend<Mode>(dst[x], Tint(s), Div255(sa * gAlpha8));
-      }
-    }
+    const uint32_t* src = px + static_cast<size_t>(y - dy) * w + (cx0 - dx);
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth + cx0;
+    BlendRun<Mode>(dst, src, cx1 - cx0, t, static_cast<u16>(gAlpha8));
   }
 }
 
@@ -115,15 +146,21 @@ void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
   const int lo = c.x0 - dx, hi = c.x1 - dx;  // visible frame columns [lo, hi)
   const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + h);
+  const Span* spans = im.spans.data();
+  const bool tinted = gTinted, plain = im.opaqueIs255;
+  const Tint t = CurrentTint();
   for (int y = cy0; y < cy1; ++y) {
     const int fy = y - dy;
     const uint32_t* src = px + static_cast<size_t>(fy) * w;
     uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
     for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
-      const int a = std::max<int>(im.spans[k].x, lo);
-      const int b = std::min<int>(im.spans[k].x + im.spans[k].len, hi);
-      if (gTinted) {
-        for (int x = a; x < b; ++x) dst[dx + x] = Tint(src[x]);
+      const int a = std::max<int>(spans[k].x, lo);
+      const int b = std::min<int>(spans[k].x + spans[k].len, hi);
+      if (a >= b) continue;
+      if (tinted) {
+        TintRun(dst + (dx + a), src + a, b - a, t);
+      } else if (plain) {
+        std::memcpy(dst + (dx + a), src + a, static_cast<size_t>(b - a) * 4);
       } else {
         for (int x = a; x < b; ++x) dst[dx + x] = src[x] | 0xff000000u;
       }
@@ -133,13 +170,14 @@ void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
 
 template <int Mode>
 void BlendRect(const Clip& c) {
-  const uint32_t s = 0xff000000u | static_cast<uint32_t>(gTintR << 16 | gTintG << 8 | gTintB);
+  const Tint t = CurrentTint();
+  const uint32_t s = Pack(t.r, t.g, t.b);
   for (int y = c.y0; y < c.y1; ++y) {
     uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
     if constexpr (Mode == BLEND_MASK || Mode == BLEND_SOLID) {
       std::fill(dst + c.x0, dst + c.x1, s);
     } else {
-      for (int x = c.x0; x < c.x1; ++x) dst[x] = Blend<Mode>(dst[x], s, gAlpha8);
+      BlendFill<Mode>(dst + c.x0, c.x1 - c.x0, t, static_cast<u16>(gAlpha8));
     }
   }
 }
@@ -213,7 +251,7 @@ void SetColour(int r, int g, int b) {
   gTintR = r;
   gTintG = g;
   gTintB = b;
-  BuildTintTables();
+  gTinted = r != 255 || g != 255 || b != 255;
 }
 
 void SetAlpha(float alpha) {

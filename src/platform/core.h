@@ -27,6 +27,7 @@ struct Image {
   std::vector<uint64_t> masks;   // frames x height x maskWords, bit x of a row = pixel x
   std::vector<Span> spans;       // every row's opaque runs, frame after frame
   std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
+  bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)
   std::string name;              // for the draw log; empty = "img#N"
 };
 

@@ -29,6 +29,9 @@ void BuildOpacity(Image& im) {
   im.masks.assign(static_cast<size_t>(im.frames) * h * im.maskWords, 0);
   im.spans.clear();
   im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
+  im.opaqueIs255 = true;
+  for (uint32_t p : im.pixels)
+    if (Opaque(p) && (p >> 24) != 255) im.opaqueIs255 = false;
   for (int f = 0; f < im.frames; ++f) {
     const uint32_t* px = im.pixels.data() + static_cast<size_t>(f) * w * h;
     uint64_t* mask = im.masks.data() + static_cast<size_t>(f) * h * im.maskWords;

@@ -1,7 +1,10 @@
 // Pixel results of the compositor on tiny scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -259,6 +262,67 @@ TEST(Compositor, TintedMaskMatchesPerPixelRule) {
       }
       ASSERT_EQ(At(x, y), want) << x << "," << y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The documented rules in floating point, rounded to nearest.
+int R(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+Rgb Reference(int mode, uint32_t dst, uint32_t src, int tr, int tg, int tb, int alpha8) {
+  const int d[3] = {int((dst >> 16) & 255), int((dst >> 8) & 255), int(dst & 255)};
+  const int sv[3] = {int((src >> 16) & 255), int((src >> 8) & 255), int(src & 255)};
+  const int t[3] = {tr, tg, tb};
+  const int sa = int(src >> 24);
+  const int a = R(sa * alpha8 / 255.0);
+  int out[3];
+  for (int c = 0; c < 3; ++c) {
+    const int s = R(sv[c] * t[c] / 255.0);
+    switch (mode) {
+      case BLEND_ALPHA: out[c] = R((d[c] * (255 - a) + s * a) / 255.0); break;
+      case BLEND_LIGHT: out[c] = std::min(255, d[c] + R(s * a / 255.0)); break;
+      case BLEND_SHADE: out[c] = R((d[c] * (255 - a) + R(d[c] * s / 255.0) * a) / 255.0); break;
+      default: out[c] = s; break;
+    }
+    if (mode != BLEND_SOLID && sa < 128) out[c] = d[c];
+  }
+  return {out[0], out[1], out[2]};
+}
+
+// Wide draws over a noisy background, every mode, against the reference.
+TEST(Compositor, EveryModeMatchesTheRulesOnWideDraws) {
+  constexpr int W = 37, H = 9;
+  std::vector<uint32_t> px(W * H), back(64 * 16);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (uint32_t& p : px) p = next();
+  for (uint32_t& p : back) p = next() | 0xff000000u;
+  const int image = CreateImage(W, H, W, H, 1, px.data());
+  const int tints[][3] = {{255, 255, 255}, {128, 255, 64}, {0, 77, 254}, {3, 200, 129}};
+  const float alphas[] = {1.0f, 0.5f, 0.2f, 0.0f};
+  for (int mode = BLEND_MASK; mode <= BLEND_SHADE; ++mode)
+    for (const auto& t : tints)
+      for (float alpha : alphas) {
+        Reset(64, 16);
+        uint32_t* b = const_cast<uint32_t*>(BackBufferPixels());
+        std::copy(back.begin(), back.end(), b);
+        SetColour(t[0], t[1], t[2]);
+        SetAlpha(alpha);
+        SetBlend(mode);
+        DrawFrame(image, 13, 4, 0);
+        const int alpha8 = R(alpha * 255.0);
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 64; ++x) {
+            const uint32_t d = back[y * 64 + x];
+            Rgb want{int((d >> 16) & 255), int((d >> 8) & 255), int(d & 255)};
+            if (x >= 13 && x < 13 + W && y >= 4 && y < 4 + H)
+              want = Reference(mode, d, px[(y - 4) * W + (x - 13)], t[0], t[1], t[2], alpha8);
+            ASSERT_EQ(At(x, y), want) << "mode " << mode << " tint " << t[0] << "," << t[1] << "," << t[2]
+                                      << " alpha " << alpha << " at " << x << "," << y;
+          }
+      }
 }
 
 }  // namespace
