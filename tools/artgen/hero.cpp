@@ -615,10 +615,10 @@ Pose PosesFor(int f) {
     p.mouth = MOUTH_GRIN;
     p.headTilt = 0.12;
     p.lean = -0.05;
-    p.bhx = -2;
-    p.bhy = 8;
-    p.fhx = 9;
-    p.fhy = 33;
+    p.bhx = -1;
+    p.bhy = 33;
+    p.fhx = 14;
+    p.fhy = 27;
     p.ffx = 8;
     p.bfx = -6;
     return p;

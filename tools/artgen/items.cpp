@@ -101,33 +101,52 @@ Img Fireball(const Ctx& c, int k) {
   return img;
 }
 
-// A burst: a bright core, then billows of smoke that drift apart.
+// A burst: a white flash, a fireball, a fiery cloud, then smoke that
+// breaks up and thins out.
 Img Explosion(const Ctx& c, int k) {
   Img img(38, 32);
   const Ramp& f = c.P("fire");
-  const Ramp smoke = {Hex(0x383040), Hex(0x686070), Hex(0x9890a0), Hex(0xc8c0d0)};
+  const Ramp smoke = {Hex(0x302838), Hex(0x585068), Hex(0x888098), Hex(0xb8b0c8), Hex(0xe0dcec)};
   struct Puff {
-    double x, y, r;
+    double a, d, r;  // direction, distance from the centre, radius
   };
-  const Puff puffs[7] = {{19, 16, 7}, {12, 12, 5.5}, {26, 12, 5.5}, {13, 21, 5}, {26, 21, 5}, {19, 8, 4.5}, {19, 24, 4.5}};
-  double grow = 0.45 + 0.2 * k;
-  double spread = 0.55 + 0.18 * k;
-  for (int i = 0; i < 7; ++i) {
+  const Puff puffs[9] = {{0, 0, 8}, {0.3, 8, 6}, {1.9, 8, 5.5}, {3.3, 8, 6}, {4.6, 8, 5.5},
+                         {5.6, 9, 5}, {1.0, 11, 4}, {2.6, 11, 4}, {4.0, 11, 4.5}};
+  const double spread[5] = {0.35, 0.7, 1.0, 1.22, 1.45};
+  const double size[5] = {0.45, 0.8, 1.0, 0.9, 0.62};
+  for (int i = 0; i < 9; ++i) {
     const Puff& p = puffs[i];
-    double px = 19 + (p.x - 19) * spread * 1.3, py = 16 + (p.y - 16) * spread * 1.3;
-    double r = p.r * grow * (k >= 3 ? 1.05 - (k - 3) * 0.2 : 1.0);
-    if (r < 0.8) continue;
+    if (k == 4 && i % 2 == 0 && i > 0) continue;  // the last puffs break apart
+    double px = 19 + std::cos(p.a) * p.d * spread[k] * 1.15, py = 16 + std::sin(p.a) * p.d * spread[k] * 0.95 - (k >= 3 ? k - 2 : 0);
+    double r = p.r * size[k];
+    if (r < 1.2) continue;
     Mask m(38, 32);
     AddEllipse(m, px, py, r, r);
-    const Ramp& ramp = k >= 3 ? smoke : f;
-    double bias = k == 0 ? 0.35 : (k == 1 ? 0.15 : (k == 2 ? 0 : -0.05));
+    bool smoky = k >= 3 || (k == 2 && i >= 6);
+    const Ramp& ramp = smoky ? smoke : f;
+    double bias = k == 0 ? 0.5 : (k == 1 ? 0.25 : (k == 2 ? 0.05 : (k == 3 ? 0.0 : -0.05)));
     PaintPart(img, m, [&](int x, int y) { return Shade(ramp, SphereLevel(x + 0.5, y + 0.5, px, py, r, r) + bias, x, y); },
-              k >= 3 ? smoke[0] : f[0]);
+              smoky ? smoke[0] : f[0]);
   }
-  if (k <= 1) {
+  if (k <= 2) {  // hot core
     Mask core(38, 32);
-    AddEllipse(core, 19, 16, 3 + k * 2, 3 + k * 2);
-    PaintMask(img, core, FlatShader(f.back()));
+    AddEllipse(core, 19, 16, 2.5 + k * 1.5, 2.5 + k * 1.5);
+    PaintMask(img, core, FlatShader(k == 2 ? f[3] : f.back()));
+  }
+  if (k == 0) {  // flash rays
+    for (int d = 5; d < 13; ++d) {
+      img.Set(19 + d, 16, f.back());
+      img.Set(18 - d, 16, f.back());
+      img.Set(19, 16 + d * 3 / 4, f.back());
+      img.Set(19, 15 - d * 3 / 4, f.back());
+    }
+  }
+  if (k == 3 || k == 4) {  // embers
+    for (int i = 0; i < 6; ++i) {
+      double a = i * 1.05 + k;
+      int x = 19 + static_cast<int>(std::cos(a) * (13 + k * 1.5)), y = 16 + static_cast<int>(std::sin(a) * (10 + k));
+      if (img.In(x, y)) img.Set(x, y, f[3]);
+    }
   }
   return img;
 }

@@ -215,6 +215,45 @@ bool WriteScenes(const std::string& dir, const std::vector<Asset>& all) {
   return failures == 0;
 }
 
+// The menu font laid out with the game's advance table.
+void MenuText(Img& dst, const std::vector<Asset>& all, const std::string& text, int x, int y) {
+  static const int adv[31] = {16, 16, 16, 16, 15, 15, 16, 16, 8, 15, 16, 15, 20, 15, 16, 15,
+                              16, 16, 14, 16, 16, 16, 20, 16, 16, 15, 15, 16, 16, 7, 7};
+  int p = 0;
+  if (x == -1) p = (640 - 15 * static_cast<int>(text.size())) / 2;
+  for (char ch : text) {
+    if (ch == ' ') {
+      p += 16;
+      continue;
+    }
+    int g = ch - 65;
+    if (g < 0 || g > 30) continue;
+    Put(dst, all, "menufont.png", g, x + p, y);
+    p += adv[g];
+  }
+}
+
+bool WriteScreens(const std::string& dir, const std::vector<Asset>& all) {
+  Img title(640, 480);
+  title.Fill({0, 0, 0});
+  Put(title, all, "titlelogo.png", 0, 12, 100);
+  MenuText(title, all, "PRESS JUMP", -1, 370);
+  MenuText(title, all, "VARKO ZEEL TEAM [\\[^", 136, 460);
+  MenuText(title, all, "ONE", 59, 10);
+  MenuText(title, all, "READY", 59 + 15, 28);
+  MenuText(title, all, "TWO", 59 + 120, 10);
+  MenuText(title, all, "WAITING", 59 + 127, 28);
+  Img splash(640, 480);
+  splash.Fill({0, 0, 0});
+  Put(splash, all, "bronnmere.png", 0, 200, 177);
+  MenuText(splash, all, "PREVIOUS GAME SAVE LOADED", -1, 300);
+  Put(splash, all, "pause.png", 0, 249, 40);
+  Put(splash, all, "pause.png", 1, 249, 70);
+  for (int i = 0; i < 6; ++i) Put(splash, all, "emeralds.png", i, 14 * i + (640 - 72) / 2, 420);
+  bool ok = WriteRgbPng(dir + "/screen_title.png", 640, 480, ToRgb(title));
+  return WriteRgbPng(dir + "/screen_splash.png", 640, 480, ToRgb(splash)) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,5 +289,6 @@ int main(int argc, char** argv) {
   }
   if (sheets && tiles && masks && !WriteTileSheet(out, *tiles, *masks)) ++failures;
   if (sheets && !WriteScenes(out, c.assets)) ++failures;
+  if (sheets && !WriteScreens(out, c.assets)) ++failures;
   return failures ? 1 : 0;
 }

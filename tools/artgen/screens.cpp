@@ -317,8 +317,8 @@ Img TitleLogo(const Ctx& c) {
     return Shade(blue, lvl, x, y, 0.25);
   }, line);
   // the hero, big
-  Img hero = HeroFrame(c, 0, 66, 3);
-  img.Blit(hero, 308 - 67, -6);
+  Img hero = HeroFrame(c, 0, 66, 4);
+  img.Blit(hero, 308 - 90, -30);
   // title text
   const std::string text = "VARKO ZEEL";
   const int sx = 8;
@@ -371,16 +371,16 @@ Img MakerLogo(const Ctx& c) {
   // name
   const std::string name = "VARKO ZEEL";
   int w = TextWidth(c.menuFont, name, 2, 1, 4);
-  Mask t = TextMask(c.menuFont, name, W, H, (W - w) / 2, 56, 2, 2, 1, 4);
-  PaintPart(img, t, [&](int x, int y) { return Shade(c.P("text.white"), 0.98 - (y - 56) * 0.05, x, y, 0.1); }, line, true);
+  Mask t = TextMask(c.menuFont, name, W, H, (W - w) / 2, 62, 2, 2, 1, 4);
+  PaintPart(img, t, [&](int x, int y) { return Shade(c.P("text.white"), 0.98 - (y - 62) * 0.05, x, y, 0.1); }, line, true);
   // "TEAM" on a red ribbon
   Mask rib(W, H);
-  AddPolygon(rib, {{52, 80}, {188, 80}, {180, 88}, {188, 98}, {52, 98}, {60, 88}});
-  PaintPart(img, rib, [&](int x, int y) { return Shade(c.P("text.red"), 0.8 - (y - 80) * 0.03, x, y); }, line);
+  AddPolygon(rib, {{52, 85}, {188, 85}, {180, 94}, {188, 104}, {52, 104}, {60, 94}});
+  PaintPart(img, rib, [&](int x, int y) { return Shade(c.P("text.red"), 0.8 - (y - 85) * 0.03, x, y); }, line);
   const std::string team = "TEAM";
   int tw = TextWidth(c.menuFont, team, 2, 1, 4);
-  Mask tm = TextMask(c.menuFont, team, W, H, (W - tw) / 2, 82, 2, 2, 1, 4);
-  PaintMask(img, tm, [&](int x, int y) { return Shade(gold, 0.95 - (y - 82) * 0.05, x, y, 0.1); });
+  Mask tm = TextMask(c.menuFont, team, W, H, (W - tw) / 2, 88, 2, 2, 1, 4);
+  PaintMask(img, tm, [&](int x, int y) { return Shade(gold, 0.95 - (y - 88) * 0.05, x, y, 0.1); });
   return img;
 }
 
