@@ -2,6 +2,7 @@
 // knocked back, dying, coming back and running out of lives.
 #include <algorithm>
 
+#include "audio/audio.h"
 #include "player_fixture.h"
 
 namespace {
@@ -105,9 +106,13 @@ TEST_P(EnemyTouch, AnyTouchButABallsHurts) {
     EXPECT_EQ(gs.playerRings[0], 0);
     EXPECT_EQ(gs.playerTimer[0], 1);
     EXPECT_EQ(gs.playerInvuln[0], 1);
+    const std::vector<int> played = Effects();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), SFX_SPIKE);
   } else {
     EXPECT_EQ(gs.playerState[0], PLAYER_DYING);
     EXPECT_EQ(gs.playerTimer[0], 1);
+    EXPECT_EQ(Effects(), std::vector<int>{SFX_DEFEAT});
   }
 }
 
@@ -354,6 +359,7 @@ TEST_P(Death, ALifeIsLostBelowTheLevelThenRespawnOrOut) {
   EXPECT_EQ(gs.playerState[0], c.state);
   EXPECT_EQ(gs.playerLives[0], c.livesAfter);
   if (c.state == PLAYER_RESPAWN) {
+    EXPECT_EQ(Effects(), (std::vector<int>{SFX_DEFEAT, SFX_RETURN}));
     EXPECT_EQ(gs.playerInvuln[0], 1);
     EXPECT_EQ(gs.playerPace[0], 20);
     EXPECT_EQ(gs.playerTimer[0], 1);  // the rise's rule ran in the same frame
@@ -370,6 +376,7 @@ TEST_P(Death, ALifeIsLostBelowTheLevelThenRespawnOrOut) {
     EXPECT_EQ(gs.playerState[0], PLAYER_RUN);
     EXPECT_EQ(gs.playerInvuln[0], 71);
   } else {
+    EXPECT_EQ(Effects(), std::vector<int>{SFX_DEFEAT});
     EXPECT_EQ(gs.playerTimer[0], 0);
   }
 }
@@ -392,6 +399,9 @@ TEST_F(PlayerTest, FallingOutOfTheLevelIsAlwaysADeath) {
     EXPECT_EQ(gs.playerState[0], PLAYER_DYING);
     EXPECT_EQ(gs.playerRings[0], 0);
     EXPECT_EQ(gs.playerTimer[0], 1);
+    const std::vector<int> played = Effects();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), SFX_DEFEAT);
   }
   Put(0, 300, 890, PLAYER_JUMP, FACING_RIGHT);
   gs.playerTimer[0] = 60;

@@ -2,6 +2,7 @@
 // leap and knockback; the level's side edges.
 #include <algorithm>
 
+#include "audio/audio.h"
 #include "player_fixture.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST_F(PlayerTest, HeldJumpRisesNinetyFiveOverTwentyFiveFramesThenSinksTen) {
   gs.playerJumpHeld[0] = 1;
   Frame();  // leaves the ground: the rise starts next frame
   ASSERT_EQ(gs.playerState[0], PLAYER_JUMP);
+  EXPECT_EQ(Effects(), std::vector<int>{SFX_JUMP});
   Frames(25);
   EXPECT_EQ(gs.playerY[0], kStandY - 95);
   EXPECT_EQ(gs.playerJumpLatch[0], 0);
@@ -133,6 +135,7 @@ TEST_F(PlayerTest, SpringThrowsThreeHundredSeventyPixelsOverSixtyFrames) {
   Put(0, 400, onSpring);  // centre column 422 is in column 13
   Frame();
   ASSERT_EQ(gs.playerState[0], PLAYER_SPRUNG);
+  EXPECT_EQ(Effects(), std::vector<int>{SFX_SPRING});
   EXPECT_EQ(gs.playerStraightUp[0], 1);
   EXPECT_EQ(Cell(13, 22), 4);
   EXPECT_EQ(Cell(13, 23), 14);

@@ -1,5 +1,6 @@
 // The state machine on the ground: standing, waiting, looking, running,
 // sprinting, skidding, rolling, pushing, and steering in the air.
+#include "audio/audio.h"
 #include "player_fixture.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST_F(PlayerTest, OppositeDirectionAtFullSpeedSkidsOnInTheOldFacing) {
   Frame();
   EXPECT_EQ(gs.playerState[0], PLAYER_SKID);
   EXPECT_EQ(gs.playerFrame[0], 27);
+  EXPECT_EQ(Effects(), std::vector<int>{SFX_SLIDE});
   int frame = 1, lastX = gs.playerX[0];
   while (gs.playerState[0] == PLAYER_SKID && frame < 200) {
     Frame();
@@ -163,6 +165,7 @@ TEST_F(PlayerTest, DownWhileRunningRollsInTheSameFrame) {
   EXPECT_EQ(gs.playerState[0], PLAYER_ROLL);
   EXPECT_EQ(gs.playerPace[0], 8);
   EXPECT_EQ(gs.playerTimer[0], 0);
+  EXPECT_EQ(Effects(), std::vector<int>{SFX_SPIN});
 }
 
 TEST_F(PlayerTest, NoRollFromAStandstillPaceOrDownBackwards) {

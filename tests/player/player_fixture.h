@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "objects/objects.h"
@@ -65,7 +71,16 @@ class PlayerTest : public ::testing::Test {
     InitGameState();
     RunOptions options;
     options.headless = true;
+    // The sound log tells which effects were played.
+    soundLog_ = "/tmp/vz-player-sounds-" + std::to_string(getpid()) + ".log";
+    options.soundLog = soundLog_;
     PlatformStart(options);
+    const int16_t quiet[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+      effects_[i] = CreateSound(quiet, 2, 0);
+      NameSound(effects_[i], ("sfx[" + std::to_string(i) + "]").c_str());
+    }
+    std::atexit([] { std::remove(soundLog_.c_str()); });
     OpenDisplay(640, 480, 0, 75);
     SetVirtualJoystickCount(2);
     masks_ = fixture::TileMasks();
@@ -88,6 +103,8 @@ class PlayerTest : public ::testing::Test {
     for (int& img : imgEnemy) img = enemy_;
     imgFireball = fireball_;
     imgBoss[2] = spike_;
+    for (int i = 0; i < 16; ++i) sfx[i] = effects_[i];
+    Effects();  // forget the sounds of earlier tests
     gs.screenWidth = 640;
     gs.levelNumber = 1;
     gs.tileSet = 0;
@@ -131,8 +148,32 @@ class PlayerTest : public ::testing::Test {
       if (gs.playerState[p] != PLAYER_OUT) Frame(p);
   }
 
+  // The effect numbers played since the last call, in order.
+  static std::vector<int> Effects() {
+    std::vector<int> played;
+    std::fflush(nullptr);
+    std::FILE* f = std::fopen(soundLog_.c_str(), "r");
+    if (!f) return played;
+    std::fseek(f, soundLogRead_, SEEK_SET);
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      const char* at = std::strstr(line, "PlaySound sfx[");
+      if (at) played.push_back(std::atoi(at + 14));
+    }
+    soundLogRead_ = std::ftell(f);
+    std::fclose(f);
+    return played;
+  }
+
   static int masks_, probe_, body_, enemy_, fireball_, spike_;
+  static int effects_[16];
+  static std::string soundLog_;
+  static long soundLogRead_;
 };
+
+inline int PlayerTest::effects_[16] = {};
+inline std::string PlayerTest::soundLog_;
+inline long PlayerTest::soundLogRead_ = 0;
 
 inline int PlayerTest::masks_ = 0;
 inline int PlayerTest::probe_ = 0;

@@ -1,6 +1,7 @@
 // Meeting the terrain: the probe, gravity and landing, the fall off a
 // ledge, springs, the running jump, teetering, hazards, slopes and the
 // sinking floor.
+#include "audio/audio.h"
 #include "player_fixture.h"
 
 namespace {
@@ -267,14 +268,19 @@ TEST_P(HazardTiles, RingsShieldAndInvulnerabilityOrCheatModeIgnore) {
   gs.cheatMode = c.cheat;
   CollidePlayerTerrain(0);
   const int st = gs.playerState[0];
+  const std::vector<int> played = Effects();
   if (c.outcome == 0) {
     EXPECT_EQ(st, PLAYER_STAND);
     EXPECT_EQ(gs.playerRings[0], c.rings);
+    EXPECT_TRUE(played.empty());
   } else if (c.outcome == 1) {
     EXPECT_TRUE(st == PLAYER_HURT_BACK || st == PLAYER_HURT_AHEAD) << st;
     EXPECT_EQ(gs.playerRings[0], 0);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), SFX_SPIKE);
   } else {
     EXPECT_EQ(st, PLAYER_DYING);
+    EXPECT_EQ(played, std::vector<int>{SFX_DEFEAT});
   }
   if (c.outcome != 0) {
     EXPECT_EQ(gs.playerTimer[0], 0);
