@@ -44,6 +44,13 @@ Img Ship(const Ctx& c, bool m) {
     for (int x = 0; x < 64; ++x) dome.Erase(x, y);
   const Ramp& glass = c.P("glass");
   p.Part(dome, [&](int x, int y) { return Shade(glass, 0.25 + 0.3 * SphereLevel(x, y, p.X(28), 14, 17, 14), x, y); });
+  // glints on the glass, above where the pilot sits
+  for (int i = 0; i < 5; ++i) p.Dot(16 + i, 10 - i * 0.8, glass.back());
+  p.Dot(15, 12, glass[3]);
+  p.Dot(15, 13, glass[3]);
+  // headlamp on the prow and a warning light on the pod
+  p.Ball(3.5, 33, 2.6, 3.2, c.P("yellowpaint"), 0.3);
+  p.Ball(58, 30, 1.6, 1.6, c.P("redpaint"), 0.4);
   return p.img;
 }
 

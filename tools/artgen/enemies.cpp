@@ -219,32 +219,33 @@ Img Fish(const Ctx& c, int k, bool m) {
   const Ramp& paint = c.P("bluepaint");
   const Ramp& fin = c.P("redpaint");
   double flap = k == 0 ? 1.5 : -1.5;
-  // tail fin: a forked V at the bottom, flapping side to side
-  p.Part(p.Poly({{15, 23}, {7 + flap, 31.5}, {12 + flap, 31.5}, {15, 28}, {18 + flap, 31.5}, {23 + flap, 31.5}}),
-         p.Sph(fin, 14, 27, 8, 5, 0.05));
-  // back fin (behind, on the right) and belly fin (left)
-  p.Part(p.Poly({{21, 8}, {28.5, 11 - flap * 0.5}, {27, 17}, {22, 18}}), p.Sph(fin, 24, 11, 5, 6));
-  p.Part(p.Poly({{8, 17}, {1.5, 21 + flap * 0.5}, {7, 23}}), p.Sph(fin, 5, 19, 4, 4));
-  // body
-  p.Part(p.Ell(15, 15.5, 8.6, 11, -0.12), [&](int x, int y) {
-    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(15), 15.5, 8.6, 11);
+  // forked tail at the bottom, flapping
+  p.Part(p.Poly({{17, 24}, {13 + flap, 31.5}, {18 + flap * 0.5, 29}, {24 + flap, 31}, {21, 23}}), p.Sph(fin, 18, 27, 6, 5, 0.05));
+  // back fin on the right, belly fin on the left
+  p.Part(p.Poly({{20, 7}, {28.5, 8 + flap * 0.5}, {25, 18}}), p.Sph(fin, 24, 10, 5, 6));
+  p.Part(p.Poly({{9, 19}, {2, 24 + flap * 0.5}, {10, 24}}), p.Sph(fin, 6, 22, 4, 3));
+  // body: a plump teardrop leaning with its head to the left
+  Mask body = p.Ell(16, 15, 8.2, 12.2, -0.32);
+  const double BX = p.X(16);
+  p.Part(body, [&](int x, int y) {
+    double lvl = SphereLevel(x + 0.5, y + 0.5, BX, 15, 8.2, 12.2);
     double sx = p.mirror ? 30 - x : x;
-    if (sx > 16.5 && sx < 18.5) return Shade(paint, lvl - 0.35, x, y);  // panel seam
+    if (sx < 11.5 - (y - 15) * 0.33 && y > 12) return Shade(metal, lvl + 0.1, x, y);  // pale belly plates
     return Shade(paint, lvl, x, y);
   });
-  // lower jaw with teeth, open upward
-  p.Part(p.Poly({{7.5, 9}, {10, 1}, {15, 6.5}, {11, 11}}), p.Sph(metal, 10, 6, 4, 5, 0.05));
+  // gaping mouth at the top left, with teeth
+  Mask mouth = p.Poly({{4.5, 5}, {13.5, 8.5}, {6.5, 13}});
+  p.Part(mouth, FlatShader(Hex(0x581020)));
   RGB white = Hex(0xffffff);
-  p.Part(p.Poly({{11, 1}, {20, 4}, {15, 6.5}}), FlatShader(Hex(0x501020)));
-  for (int i = 0; i < 3; ++i) p.Dot(12 + i * 2.5, 3 + i * 0.9, white);
-  p.Dot(10.5, 5, white);
-  p.Dot(10, 7.5, white);
+  for (int i = 0; i < 3; ++i) p.Dot(6.5 + i * 2.5, 6.2 + i * 0.9, white);
+  for (int i = 0; i < 2; ++i) p.Dot(8 + i * 2.5, 11 - i * 1.2, white);
   // an angry eye
-  p.Part(p.Ell(19, 8.5, 2.6, 2.6), FlatShader(Hex(0xffe040)), Line(c));
-  p.Dot(18.5, 8.5, Line(c), 2, 2);
-  p.Dot(16.5, 5.5, Line(c), 4, 1);
-  Captive(p, c, 15, 17, 4.3, 1);
-  for (int i = 0; i < 3; ++i) p.Dot(12 + i * 3, 23, metal[4]);
+  p.Part(p.Ell(14.5, 4.6, 2.4, 2.4), FlatShader(Hex(0xffe040)), Line(c));
+  p.Dot(13.8, 4.2, Line(c), 2, 2);
+  p.Dot(12, 1.6, Line(c), 5, 1);
+  // rivets along the back
+  for (int i = 0; i < 3; ++i) p.Dot(20.5 - i * 0.3, 12 + i * 3.5, metal[4]);
+  Captive(p, c, 16.5, 17, 4.2, 1);
   return p.img;
 }
 
