@@ -85,11 +85,11 @@ void ShowCreditsPage(int page) {
       }
     }
     render::DrawFadeOverlay(alpha);
-    render::EndScreenFrame();
+    Present();
   }
   render::NormalDrawing();
   Clear();
-  render::EndScreenFrame();
+  Present();
   Delay(1000);
   FlushKeys();
 }

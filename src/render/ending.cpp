@@ -141,7 +141,7 @@ void Draw(Scene& s, int wx, int wy) {
     }
   }
   render::DrawFadeOverlay(s.alpha);  // the viewport keeps it inside the window
-  render::EndScreenFrame();
+  Present();
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ void PlayEndingScene(int scene) {
   SetViewport(0, 0, big ? 1024 : 640, big ? 768 : 480);
   render::NormalDrawing();
   Clear();
-  render::EndScreenFrame();
+  Present();
   Delay(1000);
   FlushKeys();
 }

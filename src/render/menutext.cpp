@@ -24,8 +24,6 @@ constexpr int kAdvance[LAST_GLYPH - FIRST_GLYPH + 1] = {
     15, 16, 16, 7, 7,                                    // 2 0 8 ( )
 };
 
-void (*gFrameHook)() = nullptr;
-
 }  // namespace
 
 void DrawMenuText(const char* text, int x, int y) {
@@ -45,13 +43,6 @@ void DrawMenuText(const char* text, int x, int y) {
 }
 
 namespace render {
-
-void SetScreenFrameHook(void (*hook)()) { gFrameHook = hook; }
-
-void EndScreenFrame() {
-  if (gFrameHook) gFrameHook();
-  Present();
-}
 
 void DrawFadeOverlay(float alpha) {
   SetBlend(BLEND_ALPHA);

@@ -14,7 +14,7 @@ constexpr int LOGO_WIDTH = 240;
 void CloseCard() {
   render::NormalDrawing();
   Clear();
-  render::EndScreenFrame();
+  Present();
   Delay(1000);
   FlushKeys();
 }
@@ -52,7 +52,7 @@ void ShowMakerSplash() {
       }
     }
     render::DrawFadeOverlay(alpha);
-    render::EndScreenFrame();
+    Present();
     // Polled every frame, but a skip only counts while the logo is fully shown.
     if (SkipPressed() && phase == 0 && alpha <= 0.0f) {
       alpha = 0.0f;
@@ -86,7 +86,7 @@ void ShowSaveNotice() {
       }
     }
     render::DrawFadeOverlay(alpha);
-    render::EndScreenFrame();
+    Present();
   }
   CloseCard();
 }

@@ -124,7 +124,7 @@ void RunTitleScreen() {
       }
     }
     render::DrawFadeOverlay(t.alpha);
-    render::EndScreenFrame();
+    Present();
 
     // Presses made during the fade-in stay counted until now.
     if (t.phase == 0 && t.alpha <= 0.0f) ReadInput(t);
@@ -132,7 +132,7 @@ void RunTitleScreen() {
 
   render::NormalDrawing();
   Clear();
-  render::EndScreenFrame();
+  Present();
   StopMusic();
   Delay(1000);
   FlushKeys();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "render/views.h"
 #include "render_fixture.h"
 #include "shell/assets.h"
 
@@ -153,7 +152,7 @@ void PlacePlayer(int p, int x, int y) {
 
 void RenderTest::SetUp() {
   if (DisplayWidth() != 640) OpenDisplay(640, 480, 0, 75);
-  render::SetScreenFrameHook(nullptr);
+  SetFrameHook(nullptr);
   SetViewport(0, 0, 640, 480);
   SetOrigin(0, 0);
   SetBlend(BLEND_MASK);

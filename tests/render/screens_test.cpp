@@ -1,5 +1,6 @@
-// The blocking screens, driven frame by frame through the screens' frame
-// hook, which runs just before each Present with the frame fully drawn.
+// The blocking screens, driven frame by frame through the platform's frame
+// hook, which runs right after each Present: the frame just shown is in
+// FramePixels(), and input injected there is seen by the screen's next poll.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 
 #include "player/player.h"
 #include "render/render.h"
-#include "render/views.h"
 #include "render_fixture.h"
 #include "shell/assets.h"
 
@@ -23,15 +23,15 @@ using Lines = std::vector<std::string>;
 class Screens : public rtest::RenderTest {
  protected:
   void TearDown() override {
-    render::SetScreenFrameHook(nullptr);
+    SetFrameHook(nullptr);
     SetVirtualJoystickCount(0);
   }
 };
 
-// Frame k (from 1) of the running screen is presented after onFrame(k).
+// onFrame(k) runs right after the running screen presented its k-th frame.
 std::function<void(int)> gOnFrame;
 int gFrame = 0;
-void Trampoline() {
+void Trampoline(long) {
   ++gFrame;
   if (gOnFrame) gOnFrame(gFrame);
 }
@@ -40,14 +40,14 @@ void Trampoline() {
 int RunScreen(const std::function<void()>& screen, const std::function<void(int)>& onFrame = nullptr) {
   gFrame = 0;
   gOnFrame = onFrame;
-  render::SetScreenFrameHook(Trampoline);
+  SetFrameHook(Trampoline);
   screen();
-  render::SetScreenFrameHook(nullptr);
+  SetFrameHook(nullptr);
   gOnFrame = nullptr;
   return gFrame;
 }
 
-// A press held for one frame: down before frame `at` is shown, up a frame later.
+// A press held for one frame: down right after frame `at` is shown, up a frame later.
 struct Tap {
   int at;
   int key;  // virtual key, or -1 - port for button 0 of that joystick
@@ -263,7 +263,7 @@ TEST_F(Screens, MakerSplashBlackThenLogoThenBlack) {
   uint32_t logoAt300 = 0;
   rtest::LogCapture log;
   const int frames = RunScreen(ShowMakerSplash, [&](int f) {
-    const uint32_t* px = BackBufferPixels();
+    const uint32_t* px = FramePixels();
     if (AllBlack(px, 0, 0, 640, 480)) blackFrames.insert(f);
     if (f == 300) logoAt300 = px[200 * 640 + 320];
   });
@@ -372,7 +372,7 @@ TEST_F(Screens, EndingSceneLengthsAndWindow) {
     bool outsideBlack = true;
     const int frames = RunScreen([&] { PlayEndingScene(scene); }, [&](int f) {
       if (f % 97 == 1 || f == 300) {
-        const uint32_t* px = BackBufferPixels();
+        const uint32_t* px = FramePixels();
         outsideBlack = outsideBlack && AllBlack(px, 0, 0, 640, 120) && AllBlack(px, 0, 360, 640, 480) &&
                        AllBlack(px, 0, 120, 160, 360) && AllBlack(px, 480, 120, 640, 360);
       }
@@ -540,7 +540,7 @@ TEST_F(Screens, EndingSceneHighResolutionWindow) {
   bool outsideBlack = true;
   RunScreen([] { PlayEndingScene(3); }, [&](int f) {
     if (f % 101 == 1) {
-      const uint32_t* px = BackBufferPixels();
+      const uint32_t* px = FramePixels();
       outsideBlack = outsideBlack && AllBlack(px, 0, 0, 1024, 264) && AllBlack(px, 0, 504, 1024, 768) &&
                      AllBlack(px, 0, 264, 352, 504) && AllBlack(px, 672, 264, 1024, 504);
     }
