@@ -1,5 +1,6 @@
 // The seven tile sets and their collision masks. The masks are the same in
 // every set (see art/tiles.md); only the look changes from zone to zone.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -86,7 +87,16 @@ RGB BodyTex(const Zone& z, int x, int y) {
       int cx = x % 11, cy = (y + 3 * ((x / 11) % 3)) % 9;
       double lump = 0.62 - 0.05 * cx - 0.06 * cy;
       if (cx == 0 || cy == 0) lump = 0.12;
-      double vein = std::fabs(y - 18 - 6 * std::sin(x * 2 * 3.14159265 / 32.0));
+      // two short zig-zag cracks glowing with lava
+      auto seg = [](double px, double py, double ax, double ay, double bx, double by) {
+        double vx = bx - ax, vy = by - ay, t = ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy);
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(px - ax - t * vx, py - ay - t * vy);
+      };
+      double px = x + 0.5, py = y + 0.5;
+      // (kept below row 16, so platforms show plain rock)
+      double vein = std::min({seg(px, py, 2, 19, 10, 24), seg(px, py, 10, 24, 17, 21), seg(px, py, 17, 21, 21, 25),
+                              seg(px, py, 18, 30, 24, 27), seg(px, py, 24, 27, 30, 29)});
       if (vein < 0.7) return Shade(z.accent, 0.85, x, y);
       if (vein < 1.6) return Shade(z.accent, 0.35, x, y);
       return Shade(b, lump + 0.25, x, y);
@@ -130,6 +140,10 @@ RGB TopTex(const Zone& z, int x, int y, int depth) {
       if (y >= 1 && y <= 3) return ((x + y) % 8) < 4 ? z.accent[2] : Hex(0x201818);  // warning stripes
       return Shade(t, 0.7 - k * 0.4, x, y);
     }
+    case 5:  // ash crust with a red-hot rim
+      if (y == 0) return z.accent[2];
+      if (y == 1 && Hash(x, 1, 13) % 3 == 0) return z.accent[1];
+      return Shade(t, 0.75 - k * 0.45, x, y);
     case 6: {
       if (y == 0) return t[4];
       if (Hash(x, y, 11) % 23 == 0) return z.accent[static_cast<size_t>(Hash(x, y, 12) % 3)];
@@ -290,15 +304,51 @@ void Prop(Img& img, const Zone& z) {
     }
 }
 
-// Kind 5: a support post, scenery only.
+// Kind 5: a support post, scenery only: log, beam, ice pillar, girder,
+// crystal column, basalt column, candy cane.
 void Post(Img& img, const Zone& z) {
   for (int y = 0; y < 32; ++y)
-    for (int x = 10; x < 22; ++x) {
-      double lvl = 0.8 - (x - 10) * 0.06;
-      if (z.id == 0 && (y % 8) == 0) lvl -= 0.25;       // wooden stake joints
-      if (z.id == 3 && (y % 8) < 2) lvl += 0.2;         // girder flanges
-      bool edge = x == 10 || x == 21;
-      img.Set(x, y, edge ? z.line : Shade(z.id == 0 ? z.body : z.block, lvl, x, y));
+    for (int x = 9; x < 23; ++x) {
+      int u = x - 9;  // 0..13 across
+      double lvl = 0.85 - u * 0.055;
+      bool edge = u == 0 || u == 13;
+      RGB col;
+      switch (z.id) {
+        case 0:  // a log with bark lines and a knot
+          if (u % 4 == 1) lvl -= 0.2;
+          if (std::hypot(u - 6, (y % 32) - 14) < 1.6) lvl = 0.1;
+          col = Shade(z.body, lvl, x, y);
+          break;
+        case 3:  // girder: flanges and a lattice
+          if (u <= 2 || u >= 11) lvl = 0.75 - (u >= 11) * 0.4;
+          else if (std::abs((y + u) % 12 - 6) <= 0 || std::abs((y - u + 24) % 12 - 6) <= 0) lvl = 0.8;
+          else lvl = 0.15;
+          if ((u == 1 || u == 12) && y % 8 == 3) lvl = 1.0;
+          col = Shade(z.top, lvl, x, y);
+          break;
+        case 4:  // crystal column with a bright facet
+          lvl = u < 4 ? 0.95 : (u < 9 ? 0.6 : 0.3);
+          col = Shade(z.block, lvl, x, y);
+          break;
+        case 2:  // ice pillar with a glint
+          lvl = (u == 3 || u == 4) ? 1.0 : 0.7 - u * 0.04;
+          col = Shade(z.block, lvl, x, y);
+          break;
+        case 5:  // stacked basalt
+          lvl = (y % 10 == 0) ? 0.1 : 0.7 - u * 0.05;
+          col = Shade(z.block, lvl, x, y);
+          break;
+        case 6: {  // candy cane stripes
+          bool red = ((y + u) / 4) % 2 == 0;
+          col = red ? Shade(z.block, 0.75 - u * 0.03, x, y) : Shade(z.top, 0.95 - u * 0.03, x, y);
+          break;
+        }
+        default:  // a wooden beam with bolts
+          if (y % 16 == 4 && (u == 4 || u == 9)) lvl = 1.0;
+          col = Shade(z.block, lvl, x, y);
+          break;
+      }
+      img.Set(x, y, edge ? z.line : col);
     }
 }
 
@@ -401,6 +451,9 @@ Img Tile(const Zone& z, int kind) {
 }  // namespace
 
 void BuildTiles(Ctx& c) {
+  // tiles are large flat areas: keep dithering to thin seams between tones
+  double band = gBand;
+  gBand = 0.07;
   std::vector<Img> tiles, masks;
   for (int set = 0; set < 7; ++set) {
     std::string k = "z" + std::to_string(set);
@@ -414,6 +467,7 @@ void BuildTiles(Ctx& c) {
       masks.push_back(m);
     }
   }
+  gBand = band;
   c.AddStrip("tileset.png", tiles, true);
   c.AddStrip("tiledetect.png", masks, true);
 }
