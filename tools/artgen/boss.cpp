@@ -158,6 +158,7 @@ Img Spike(const Ctx& c) {
 }  // namespace
 
 void BuildBoss(Ctx& c) {
+  gBand = 0.1;  // sprites: crisp steps, dither only on thin seams
   c.AddStrip("morbaxship.png", {Ship(c, false), Ship(c, true)});
   std::vector<Img> pilot;
   for (int mirror = 0; mirror < 2; ++mirror)

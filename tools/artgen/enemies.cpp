@@ -338,6 +338,7 @@ Img Jet(const Ctx& c, int k, bool m) {
 }  // namespace
 
 void BuildEnemies(Ctx& c) {
+  gBand = 0.1;  // sprites: crisp steps, dither only on thin seams
   struct Kind {
     const char* file;
     int half;

@@ -165,25 +165,25 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   };
   double x, y, x2, y2;
   // ear behind the head
-  H(-4.5, -6.0, x, y);
+  H(-4.8, -6.6, x, y);
   Mask ear = pt.NewMask();
-  pt.Ellipse(ear, x, y, 2.3, 4.2, -0.55 - t);
+  pt.Ellipse(ear, x, y, 2.5, 4.4, -0.55 - t);
   pt.Part(ear, pt.Sphere(sc.shell, x, y, 2.5, 4.2), sc.line);
   Mask inner = pt.NewMask();
   pt.Ellipse(inner, x + 0.3, y + 0.6, 1.0, 2.6, -0.55 - t);
   PaintMask(pt.img, inner, FlatShader(sc.skin[1]));
   // snout
-  H(4.0, 2.0, x, y);
-  H(10.2, 3.6, x2, y2);
+  H(4.5, 2.2, x, y);
+  H(10.4, 3.6, x2, y2);
   Mask snout = pt.NewMask();
   pt.Capsule(snout, x, y, x2, y2, 3.3, 2.3);
   // head
   Mask head = pt.NewMask();
-  pt.Ellipse(head, hx, hy, 6.6, 6.2, -t);
+  pt.Ellipse(head, hx, hy, 7.3, 6.8, -t);
   Mask both = head;
   for (size_t i = 0; i < both.m.size(); ++i) both.m[i] |= snout.m[i];
   Shader skin = pt.Sphere(sc.skin, hx + 1, hy, 9, 7, 0.05);
-  Shader helm = pt.Sphere(sc.shell, hx, hy, 6.6, 6.2, -0.12);
+  Shader helm = pt.Sphere(sc.shell, hx, hy, 7.3, 6.8, -0.12);
   // the crown of the head carries a plate in the shell colour
   double hX = pt.X(hx), hY = pt.Y(hy);
   Shader sh = [&](int px, int py) {
@@ -660,7 +660,7 @@ Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
 Img HeroFace(const Ctx& c, int player) {
   Pose p;
   p.headTilt = 0.1;
-  return RenderHero(c, player, p, 1, 1, 25, 20, 0.5, -8.5);
+  return RenderHero(c, player, p, 1, 1, 25, 20, 0.0, -7.6);
 }
 
 void BuildHeroes(Ctx& c) {

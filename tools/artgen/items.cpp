@@ -276,6 +276,7 @@ Img Emerald(const Ctx& c, int i) {
 }  // namespace
 
 void BuildItems(Ctx& c) {
+  gBand = 0.1;  // sprites: crisp steps, dither only on thin seams
   // rings: 0-15 spin by owner, 16-31 collect sparkles, 32-35 enemy appear
   std::vector<Img> rings;
   for (int p = 0; p < 4; ++p)

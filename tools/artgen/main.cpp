@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
   BuildBoss(c);
   BuildItems(c);
   BuildTiles(c);
+  gBand = 0.18;
   BuildScreens(c);
   std::string out = argv[2];
   int failures = 0;
