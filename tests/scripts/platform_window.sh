@@ -1,0 +1,68 @@
+#!/bin/bash
+# The SDL back-end in a real X server: the question boxes answer by mouse,
+# the window opens at 640 x 480 and shows frames on the real clock, and a
+# quit request (SIGTERM arrives as SDL's quit event) away from a
+# level ends the run with status 0 and its outputs written.
+# Usage: platform_window.sh GAME_BINARY GAME_DIR
+set -u
+game=$1
+data=$2
+for tool in Xvfb xdotool xwininfo; do command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }; done
+work=$(mktemp -d /tmp/vz-window-XXXXXX)
+xpid=""
+gpid=""
+cleanup() {
+  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/stderr.txt" ] && grep -v "cannot open the sound" "$work/stderr.txt" | head; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start: skipped"; exit 77; }
+export DISPLAY=":$(cat "$work/display")"
+
+SDL_AUDIODRIVER=dummy "$game" --data "$data" --frame-times "$work/times.txt" --screenshot "$work/shot.png" \
+  2>"$work/stderr.txt" &
+gpid=$!
+
+# Our windows: "ID WxH+X+Y" for each window titled "Varko Zeel".
+windows() { xwininfo -root -tree | grep '"Varko Zeel"' | sed -E 's/^ *(0x[0-9a-f]+) .* ([0-9]+x[0-9]+\+[0-9]+\+[0-9]+) .*/\1 \2/'; }
+opened=""
+for _ in $(seq 150); do
+  kill -0 "$gpid" 2>/dev/null || fail "the game ended early"
+  while read -r id geo; do
+    [ -z "$id" ] && continue
+    w=${geo%%x*}; rest=${geo#*x}; h=${rest%%+*}; rest=${rest#*+}; x=${rest%%+*}; y=${rest#*+}
+    if [ "$w" = 640 ] && [ "$h" = 480 ]; then opened=$id; break; fi
+    # A question box: Yes, No, Cancel along the bottom; No is in the middle.
+    xdotool mousemove --sync $((x + w / 2)) $((y + h - 27)) click 1
+    sleep 0.3
+  done < <(windows)
+  [ -n "$opened" ] && break
+  sleep 0.1
+done
+[ -n "$opened" ] || fail "no 640 x 480 window"
+
+# Let it run for about two seconds of frames, then ask it to quit.
+for _ in $(seq 100); do [ "$(wc -l < "$work/times.txt" 2>/dev/null || echo 0)" -ge 200 ] && break; sleep 0.1; done
+# (SIGINT would be ignored: background jobs of a script start with it ignored.)
+kill -TERM "$gpid"
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "the game did not end on a quit request"
+wait "$gpid"
+status=$?
+gpid=""
+[ $status -eq 0 ] || fail "quitting ended with status $status"
+file "$work/shot.png" | grep -q "PNG image data, 640 x 480" || fail "screenshot: $(file "$work/shot.png")"
+
+# Frame times are reported, not judged: a loaded machine runs late (the
+# pacing rules themselves are tested on the virtual clock).
+n=$(wc -l < "$work/times.txt")
+[ "$n" -ge 200 ] || fail "only $n frames"
+awk 'NR>1 && $2<p{bad=1} {p=$2} END{exit bad}' "$work/times.txt" || fail "frame times go backwards"
+median=$(awk 'NR>1{print int(($2-p)/1000+0.5)} {p=$2}' "$work/times.txt" | sort -n | awk '{a[NR]=$1} END{print a[int(NR/2)]}')
+echo "platform window: all good ($n frames, median frame $median ms)"
