@@ -319,4 +319,37 @@ TEST(SoundGenerator, SameSourcesGiveTheSameBytes) {
   fs::remove_all(out, ec);
 }
 
+TEST(SoundGenerator, AScoreMistakeStopsTheBuildWithFileAndLine) {
+  namespace fs = std::filesystem;
+  const fs::path tool = fs::path(VZ_BINARY_DIR) / "tools/soundgen/soundgen";
+  const fs::path dir = fs::temp_directory_path() / ("vz_soundgen_bad_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* body;
+    const char* expect;  // in the message
+  };
+  const Case cases[] = {
+      // a bar line that does not fall on a bar: one beat too many in bar 1
+      {"inst a wave=pulse\nsection s 8\na: o5 c4 d4 e4 f4 g4 | a1\nsong x s\nrender loop Music/x.ogg x\n",
+       "bad.txt:3: bar line"},
+      // a line longer than its section
+      {"inst a wave=pulse\nsection s 4\na: c1 d1\nsong x s\nrender loop Music/x.ogg x\n", "bad.txt:3: line ends"},
+      {"section s 4\nlead: c1\n", "bad.txt:2: unknown instrument"},
+      {"inst a wave=organ\n", "bad.txt:1: unknown wave"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    { std::ofstream(dir / "bad.txt") << c.body; }
+    std::string cmd = tool.string() + " --data " + (dir / "out").string() + " " + (dir / "bad.txt").string() +
+                      " 2> " + (dir / "err.txt").string();
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    std::ifstream err(dir / "err.txt");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.expect), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(dir / "out/Music/x.ogg"));
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace
