@@ -176,6 +176,19 @@ TEST(Hero, GroundFramesStandOnRow44AtColumn22) {
   }
 }
 
+// No pose is cut off by the sides of its 45-pixel frame.
+TEST(Hero, NoPoseTouchesTheFrameSides) {
+  for (int p = 1; p <= 4; ++p) {
+    Picture pic = Load("varko" + std::to_string(p) + ".png");
+    ASSERT_TRUE(pic.ok);
+    for (int f = 0; f < 66; ++f) {
+      Frame fr = FrameOf(pic, 45, 47, f, false);
+      EXPECT_FALSE(fr.ColumnHasInk(0)) << "varko" << p << " frame " << f;
+      EXPECT_FALSE(fr.ColumnHasInk(44)) << "varko" << p << " frame " << f;
+    }
+  }
+}
+
 // Average colour of the opaque pixels of one frame.
 void MeanColour(const Frame& f, double out[3]) {
   double s[3] = {0, 0, 0};

@@ -159,6 +159,9 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   Lean(p, hx, hy);
   double t = p.headTilt - p.lean * 0.6;
   double ct = std::cos(t), st = std::sin(t);
+  // keep the nose inside the frame (the frame is only 45 wide)
+  double noseTip = hx + 9.7 * ct + 3.3 * st + 2.9;
+  if (noseTip > 21.4) hx -= noseTip - 21.4;
   auto H = [&](double ax, double ay, double& x, double& y) {  // head-local to local
     x = hx + ax * ct + ay * st;
     y = hy - ax * st + ay * ct;
@@ -174,7 +177,7 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   PaintMask(pt.img, inner, FlatShader(sc.skin[1]));
   // snout
   H(4.5, 2.2, x, y);
-  H(10.4, 3.6, x2, y2);
+  H(9.4, 3.5, x2, y2);
   Mask snout = pt.NewMask();
   pt.Capsule(snout, x, y, x2, y2, 3.3, 2.3);
   // head
@@ -195,7 +198,7 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   pt.Part(both, sh, sc.line);
   // plate line
   // nose
-  H(10.6, 3.4, x, y);
+  H(9.7, 3.3, x, y);
   Mask nose = pt.NewMask();
   pt.Ellipse(nose, x, y, 1.9, 1.7);
   PaintMask(pt.img, nose, pt.Sphere(sc.nose, x - 0.5, y - 0.5, 2, 2, 0.2));
@@ -298,6 +301,7 @@ void DrawShell(Painter& pt, const Scheme& sc, const Pose& p) {
   double tx = -11, ty = 33;
   Lean(p, tx, ty);
   double tex = tx - 7.5 * std::cos(p.tail), tey = ty + 7.5 * std::sin(p.tail);
+  if (tex < -19.6) tex = -19.6;  // and the tail tip
   Mask tail = pt.NewMask();
   pt.Capsule(tail, tx, ty, tex, tey, 3.0, 1.4);
   pt.Part(tail, pt.Sphere(sc.shell, (tx + tex) / 2, (ty + tey) / 2 - 1, 5, 4), sc.line);
@@ -390,7 +394,8 @@ Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int 
   if (p.dust) {
     RGB d0 = Hex(0xd8d0c0), d1 = Hex(0xa89880);
     for (int k = 0; k < 3; ++k) {
-      double px = p.ffx + 5 + k * 3.5 + (p.dust == 2 ? 2 : 0), py = 42.5 - k * 1.2 - (p.dust == 2 ? 1 : 0);
+      double px = p.ffx + 3.5 + k * 2.6 + (p.dust == 2 ? 1 : 0), py = 42.5 - k * 1.4 - (p.dust == 2 ? 1 : 0);
+      px = std::min(px, 18.8);
       double r = 1.6 + (k == 1 ? 0.8 : 0) + (p.dust == 2 ? 0.4 : 0);
       Mask m = pt.NewMask();
       pt.Ellipse(m, px, py, r, r);
@@ -412,7 +417,7 @@ Pose RunPose(int k, bool sprint) {
   p.lean = sprint ? 0.34 : 0.2;
   p.by = sprint ? 0.5 : -0.6 * std::fabs(std::sin(ph));
   p.bx = sprint ? 1.5 : 1;
-  p.hx = sprint ? 10.5 : 9.5;
+  p.hx = sprint ? 9.0 : 8.5;
   if (sprint) {
     p.shellRx = 14;
     p.shellRy = 9.4;
