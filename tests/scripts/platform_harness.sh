@@ -49,6 +49,9 @@ file a/shot.png | grep -q "PNG image data, 640 x 480" || fail "screenshot: $(fil
 grep -q '"frame":8,' a/state.json || fail "state.json frame"
 [ "$(grep -c '^Present$' a/draw.txt)" -eq 8 ] || fail "one Present line per frame"
 [ "$(tail -n 1 a/draw.txt)" = "Present" ] || fail "the draw log ends with Present"
+grep -q '^OpenDisplay 640 480 0 75$' a/draw.txt || fail "OpenDisplay in the draw log"
+grep -qE '^DrawFrame [A-Za-z][A-Za-z0-9_]*(\[[0-9]+\])? -?[0-9]+ -?[0-9]+ [0-9]+$' a/draw.txt ||
+  fail "named DrawFrame lines in the draw log"
 
 # Frame times on the virtual clock: 13, 13, 14 ms ... from a start at 0.
 expect="1 13000
