@@ -91,8 +91,8 @@ bool WriteSheet(const std::string& dir, const Asset& a) {
   int cols = a.count;
   int cellW = a.fw * s + 6, cellH = a.fh * s + 16;
   while (cols > 1 && cols * cellW > 1800) cols = (cols + 1) / 2;
-  if (a.count == 66 || a.count == 42) cols = a.count / 2;  // one facing per row
-  if (a.count == 66) cols = 17, s = 4, cellW = a.fw * s + 6, cellH = a.fh * s + 16;
+  if (a.count == 42) cols = 21;  // animals: one facing per row
+  if (a.count == 66) cols = 11;  // the hero: each facing fills three rows
   int rows = (a.count + cols - 1) / cols;
   Img sheet(cols * cellW + 6, rows * cellH + 6);
   sheet.Fill({24, 24, 32});
