@@ -60,7 +60,7 @@ double LoudestWindow(const Audio& a) {
 // Gentle limiter: untouched below the knee, bends smoothly toward the
 // ceiling above it. Sample by sample, so a loop stays a loop.
 float Limit(float x) {
-  const float knee = 0.70f, ceiling = 0.84f;
+  const float knee = 0.66f, ceiling = 0.80f;
   float ax = std::fabs(x);
   if (ax <= knee) return x;
   float y = knee + (ceiling - knee) * std::tanh((ax - knee) / (ceiling - knee));
@@ -327,6 +327,8 @@ void Process(const Score& sc, const Options& opt) {
       }
       const float ceiling = 0.87f;  // -1.2 dBFS
       if (worst <= ceiling) break;
+      if (std::getenv("SOUNDGEN_VERBOSE"))
+        std::fprintf(stderr, "soundgen: %s: decoded peak %.3f, turning down\n", file.c_str(), worst);
       if (attempt == 4) throw std::runtime_error(file + ": cannot keep the peaks under -1 dBFS");
       const double down = 0.985 * ceiling / worst;
       for (Rendered& p : parts) {
