@@ -456,20 +456,24 @@ Pose PosesFor(int f) {
   switch (f) {
     case 0:
       return Stand();
-    case 1:  // glances at the player
-      p.eye = EYE_BACK;
-      p.headTilt = 0.05;
-      p.fhx = 6;
+    case 1:  // turns to the player with a grin, a hand on the hip
+      p.eye = EYE_WIDE;
+      p.mouth = MOUTH_GRIN;
+      p.headTilt = 0.12;
+      p.fhx = 1.5;
       p.fhy = 35;
+      p.bhx = -4;
+      p.bhy = 35;
       return p;
-    case 2:  // a big yawn and a stretch
+    case 2:  // a big yawn and a stretch, arms up
       p.eye = EYE_CLOSED;
       p.mouth = MOUTH_YAWN;
       p.headTilt = 0.35;
-      p.fhx = 6;
-      p.fhy = 22;
-      p.bhx = 0;
-      p.bhy = 21;
+      p.by = -1;
+      p.fhx = 2;
+      p.fhy = 11;
+      p.bhx = -4;
+      p.bhy = 12;
       return p;
     case 3:  // tapping a foot, arms folded, bored
     case 4:
