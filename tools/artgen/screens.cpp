@@ -86,6 +86,18 @@ Img Sky(const Ctx& c) {
         img.Set(wx, yy, Shade(cloud, lvl, wx, yy, 0.2));
       }
   }
+  // a hazy range far behind
+  const double ha[3] = {26, 14, 6};
+  const int hf[3] = {2, 5, 11};
+  const double hp[3] = {1.1, 2.9, 0.2};
+  for (int x = 0; x < W; ++x) {
+    double top = 430 - Ridge(x, ha, hf, hp, 3);
+    for (int y = static_cast<int>(top); y < 520; ++y) {
+      RGB col = Mix(sky[7], far[3], 0.35 + 0.2 * ((y - top) / 90.0));
+      if (y - top < 2) col = Mix(col, Hex(0xffffff), 0.25);
+      img.Set(x, y, col);
+    }
+  }
   // far mountains with snowy tops
   const double fa[4] = {34, 18, 9, 5};
   const int ff[4] = {3, 7, 13, 29};
