@@ -94,7 +94,7 @@ void Lean(const Pose& p, double& x, double& y) {
 void DrawLeg(Painter& pt, const Scheme& sc, double hipx, double hipy, double fx, double fy, double fa, double bias) {
   Mask leg = pt.NewMask();
   pt.Capsule(leg, hipx, hipy, fx - 0.5, fy - 1.2, 2.6, 2.1);
-  pt.Part(leg, pt.Sphere(sc.skin, (hipx + fx) / 2, (hipy + fy) / 2, 4, 5, bias - 0.1), sc.line);
+  pt.Part(leg, pt.Sphere(sc.skin, (hipx + fx) / 2 - 1, (hipy + fy) / 2 - 1, 4, 5, bias - 0.28), sc.line);
   // shoe: a rounded boot with a coloured sole, toe forward
   Mask shoe = pt.NewMask();
   pt.Ellipse(shoe, fx + 1.2, fy, 4.6, 2.6, -fa);
@@ -115,7 +115,7 @@ void DrawLeg(Painter& pt, const Scheme& sc, double hipx, double hipy, double fx,
 void DrawArm(Painter& pt, const Scheme& sc, double sx, double sy, double hx, double hy, double bias) {
   Mask arm = pt.NewMask();
   pt.Capsule(arm, sx, sy, hx, hy, 1.9, 1.6);
-  pt.Part(arm, pt.Sphere(sc.skin, (sx + hx) / 2, (sy + hy) / 2, 3, 3, bias - 0.1), sc.line);
+  pt.Part(arm, pt.Sphere(sc.skin, (sx + hx) / 2, (sy + hy) / 2, 3, 3, bias - 0.2), sc.line);
   Mask hand = pt.NewMask();
   pt.Ellipse(hand, hx, hy, 2.4, 2.3);
   pt.Part(hand, pt.Sphere(sc.shoe, hx - 0.4, hy - 0.6, 2.6, 2.6, bias), sc.line);
