@@ -1,0 +1,521 @@
+// Level checker: plays every level with the game's own player code and proves
+// that each ring can be collected by the player it belongs to, starting from
+// that player's start position, and that every start position stands safely.
+//
+// The search runs one player at a time on copies of the game state. A node is
+// the player's record plus the pressed springs; from each node the checker
+// holds one of a few inputs (nothing, left, right, jump, jump with a side)
+// for a few frames, steps the player as the frame loop does and the
+// tiles as AnimateTiles does, and keeps the new node unless an equal one was
+// seen. Nodes where the player is hurt, dies or falls out are dropped. A ring
+// counts as reached when the player's drawn frame overlaps it as the pickup
+// test sees it. Every node is a real game state, so a ring reported reachable
+// really is; a ring reported unreachable may in rare cases only need a finer
+// search, which the message says.
+//
+//   levelcheck --data GAME_DIR [--levels A-B] [--cap NODES] [--pictures DIR] [--file LEVEL.txt]...
+//
+// Exit 0 when every checked level passes, 1 when one fails, 2 on bad use.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <queue>
+#include <utility>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "level/level.h"
+#include "levelparse.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "shell/assets.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int kMaxNodes = 1500000;  // per player and level
+constexpr int kHold = 6;            // frames an input is held
+
+int gMaxNodes = kMaxNodes;
+int MaxNodes() { return gMaxNodes; }
+
+struct Input {
+  bool left, right, down, jump;
+};
+constexpr Input kInputs[] = {
+    {false, false, false, false}, {true, false, false, false}, {false, true, false, false},
+    {false, false, false, true},  {true, false, false, true},  {false, true, false, true},
+};
+
+// The part of the state one player's moves can change.
+struct Node {
+  int32_t dir, jumpHeld, state, timer, facing, frame, pace, paceTick, ballTick, stepTick,
+      straightUp, jumpLatch, look, x, y, airTime, invuln;
+  int32_t springTimer;
+  int16_t pressed[2];  // cells of pressed springs (tile 4), -1 = none
+};
+
+void Save(int p, Node& n) {
+  n.dir = gs.playerDir[p];
+  n.jumpHeld = gs.playerJumpHeld[p];
+  n.state = gs.playerState[p];
+  n.timer = gs.playerTimer[p];
+  n.facing = gs.playerFacing[p];
+  n.frame = gs.playerFrame[p];
+  n.pace = gs.playerPace[p];
+  n.paceTick = gs.playerPaceTick[p];
+  n.ballTick = gs.playerBallTick[p];
+  n.stepTick = gs.playerStepTick[p];
+  n.straightUp = gs.playerStraightUp[p];
+  n.jumpLatch = gs.playerJumpLatch[p];
+  n.look = gs.playerLook[p];
+  n.x = gs.playerX[p];
+  n.y = gs.playerY[p];
+  n.airTime = gs.playerAirTime[p];
+  n.invuln = gs.playerInvuln[p];
+  n.springTimer = gs.springTimer;
+  n.pressed[0] = n.pressed[1] = -1;
+  int found = 0;
+  for (int k = 0; k < LEVEL_CELLS && found < 2; ++k)
+    if (gs.levelMap[k] == 4) n.pressed[found++] = int16_t(k);
+}
+
+// base: the level as loaded, with the player in play.
+void Restore(int p, const Node& n, const GameState& base) {
+  std::memcpy(gs.levelMap, base.levelMap, sizeof gs.levelMap);
+  for (int16_t k : n.pressed)
+    if (k >= 0) {
+      gs.levelMap[k] = 4;
+      gs.levelMap[k + LEVEL_COLUMNS] = 14;
+    }
+  gs.springTimer = n.springTimer;
+  gs.playerDir[p] = n.dir;
+  gs.playerJumpHeld[p] = n.jumpHeld;
+  gs.playerState[p] = n.state;
+  gs.playerTimer[p] = n.timer;
+  gs.playerFacing[p] = n.facing;
+  gs.playerFrame[p] = n.frame;
+  gs.playerPace[p] = n.pace;
+  gs.playerPaceTick[p] = n.paceTick;
+  gs.playerBallTick[p] = n.ballTick;
+  gs.playerStepTick[p] = n.stepTick;
+  gs.playerStraightUp[p] = n.straightUp;
+  gs.playerJumpLatch[p] = n.jumpLatch;
+  gs.playerLook[p] = n.look;
+  gs.playerX[p] = n.x;
+  gs.playerY[p] = n.y;
+  gs.playerAirTime[p] = n.airTime;
+  gs.playerInvuln[p] = n.invuln;
+}
+
+// What makes two nodes play the same from here on. The animation frame, the
+// ball clock and the view offset only change the picture, and the state
+// clocks only matter where they drive motion.
+uint64_t Key(const Node& n) {
+  int timer = n.timer;
+  switch (n.state) {
+    case PLAYER_JUMP: timer = timer > 31 ? 31 : timer; break;
+    case PLAYER_SPRUNG: break;
+    case PLAYER_SKID: break;
+    default: timer = 0;
+  }
+  // The pace and step clocks are left out and positions are taken in steps
+  // of a few pixels: nodes that close play alike, and telling them apart
+  // multiplies the search many times over for nothing.
+  const int32_t v[] = {n.jumpHeld, n.state, timer, n.facing, n.pace, n.straightUp, n.jumpLatch,
+                       n.x >> 2, n.y >> 1, n.airTime > 25 ? 26 : n.airTime / 4, n.springTimer,
+                       n.pressed[0], n.pressed[1]};
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t x : v) {
+    h ^= uint32_t(x);
+    h *= 1099511628211ull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+void HoldInput(const Input& in) {
+  InjectKey(VK_LEFT, in.left);
+  InjectKey(VK_RIGHT, in.right);
+  InjectKey(VK_DOWN, in.down);
+  InjectKey(VK_UP, false);
+  InjectKey(VK_RCONTROL, in.jump);
+  InjectKey(VK_RSHIFT, false);
+}
+
+bool OutOfAction(int p) {
+  const int st = gs.playerState[p];
+  return st >= PLAYER_DYING || st == PLAYER_OUT || gs.playerY[p] > 890;
+}
+
+// One frame of play for player p alone, as the frame loop runs it.
+void StepFrame(int p) {
+  ReadPlayerInput(p);
+  UpdatePlayer(p);
+  MovePlayer(p);
+  CollidePlayerTerrain(p);
+  AnimateTiles();
+}
+
+struct RingSet {
+  std::vector<int> index;  // ring slots owned by the player
+  std::vector<bool> reached;
+  std::vector<size_t> effort;  // nodes made before each ring was reached
+  size_t nodes = 0;
+  int left = 0;
+};
+
+// The pickup test of the ring list, for the player's own rings not yet seen.
+void TouchRings(int p, RingSet& rs) {
+  const int st = gs.playerState[p];
+  if (st < 0 || st > 11) return;
+  const int x = gs.playerX[p], y = gs.playerY[p];
+  for (size_t j = 0; j < rs.index.size(); ++j) {
+    if (rs.reached[j]) continue;
+    const int i = rs.index[j];
+    const int rx = gs.ringX[i], ry = gs.ringY[i];
+    if (rx + 16 <= x || rx >= x + 45 || ry + 16 <= y || ry >= y + 47) continue;
+    if (PixelOverlap(imgRingProbe, rx, ry, 0, imgPlayer[p], x, y,
+                     gs.playerFrame[p] + gs.playerFacing[p])) {
+      rs.reached[j] = true;
+      rs.effort[j] = rs.nodes;
+      --rs.left;
+    }
+  }
+}
+
+// Puts player p alone into play at its start position, as the level start does.
+void StartPlayer(int p) {
+  for (int q = 0; q < PLAYERS; ++q) gs.playerControl[q] = CONTROL_NONE;
+  gs.playerControl[p] = CONTROL_KEYS_A;
+  NewGamePlayers();
+  gs.playerState[p] = PLAYER_STAND;  // joined, so the level start puts it in play
+  LevelStartPlayers();
+  gs.springTimer = 0;
+}
+
+struct Result {
+  bool startSafe = true;
+  std::string startProblem;
+  std::vector<int> unreached;  // ring slots
+  long nodes = 0;
+  bool capped = false;
+};
+
+// Standing still at the start for a while must leave the player standing there.
+bool CheckStart(int p, const GameState& base, std::string& why) {
+  gs = base;
+  StartPlayer(p);
+  const int y0 = gs.playerY[p];
+  HoldInput(kInputs[0]);
+  for (int f = 0; f < 120; ++f) {
+    StepFrame(p);
+    if (OutOfAction(p)) {
+      why = "is hurt or falls at the start";
+      return false;
+    }
+  }
+  if (gs.playerY[p] != y0 || (gs.playerState[p] != PLAYER_STAND && gs.playerState[p] != PLAYER_BALANCE)) {
+    why = "does not stand still at the start (y " + std::to_string(y0) + " -> " +
+          std::to_string(gs.playerY[p]) + ", state " + std::to_string(gs.playerState[p]) + ")";
+    return false;
+  }
+  return true;
+}
+
+void Search(int p, const GameState& loaded, Result& res) {
+  RingSet rs;
+  for (int i = 0; i < RING_SLOTS; ++i)
+    if (loaded.ringOwner[i] == 4 * p) rs.index.push_back(i);
+  rs.reached.assign(rs.index.size(), false);
+  rs.effort.assign(rs.index.size(), 0);
+  rs.left = int(rs.index.size());
+  if (rs.left == 0) return;
+
+  gs = loaded;
+  StartPlayer(p);
+  const GameState base = gs;
+  std::vector<Node> nodes;
+  nodes.reserve(1 << 16);
+  std::unordered_set<uint64_t> seen;
+  seen.reserve(1 << 20);
+  // Two queues take turns: one expands the node nearest to a ring not yet
+  // reached, so rings are found quickly; the other the node in the least
+  // visited part of the level, so the search also spreads out (to a spring
+  // across the room, say) instead of digging under a ring it cannot reach
+  // that way. An unreachable ring makes the search run until nothing new is
+  // left or the cap is hit.
+  using Entry = std::pair<int, uint32_t>;  // priority, node index
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> nearest, spread;
+  std::vector<bool> expanded;
+  std::vector<int> cellVisits(64 * 64 * 2, 0);
+  auto distance = [&](const Node& n) {
+    int best = 1 << 30;
+    const int cx = n.x + 22, cy = n.y + 23;
+    for (size_t j = 0; j < rs.index.size(); ++j) {
+      if (rs.reached[j]) continue;
+      const int i = rs.index[j];
+      const int d = std::abs(loaded.ringX[i] + 8 - cx) + std::abs(loaded.ringY[i] + 8 - cy);
+      if (d < best) best = d;
+    }
+    return best;
+  };
+  auto cellOf = [](const Node& n) {
+    const int cx = std::clamp((n.x + 22) >> 4, 0, 63), cy = std::clamp((n.y + 23) >> 4, 0, 63);
+    return (cx * 64 + cy) * 2 + (n.state == PLAYER_JUMP || n.state == PLAYER_SPRUNG);
+  };
+  auto push = [&](const Node& n) {
+    nodes.push_back(n);
+    expanded.push_back(false);
+    const uint32_t at = uint32_t(nodes.size() - 1);
+    nearest.push({distance(n), at});
+    int& visits = cellVisits[cellOf(n)];
+    spread.push({visits++, at});
+    rs.nodes = nodes.size();
+  };
+  Node start;
+  Save(p, start);
+  seen.insert(Key(start));
+  TouchRings(p, rs);
+  push(start);
+  bool turn = false;
+  while ((!nearest.empty() || !spread.empty()) && rs.left > 0) {
+    if (nodes.size() >= size_t(MaxNodes())) {
+      res.capped = true;
+      break;
+    }
+    turn = !turn;
+    auto& queue = (turn && !nearest.empty()) || spread.empty() ? nearest : spread;
+    const uint32_t at = queue.top().second;
+    queue.pop();
+    if (expanded[at]) continue;
+    expanded[at] = true;
+    const Node from = nodes[at];
+    for (const Input& in : kInputs) {
+      Restore(p, from, base);
+      HoldInput(in);
+      bool alive = true;
+      for (int f = 0; f < kHold && alive; ++f) {
+        StepFrame(p);
+        alive = !OutOfAction(p);
+        if (alive) TouchRings(p, rs);
+      }
+      if (!alive) continue;
+      Node n;
+      Save(p, n);
+      if (seen.insert(Key(n)).second) push(n);
+    }
+  }
+  res.nodes += long(nodes.size());
+  for (size_t j = 0; j < rs.index.size(); ++j) {
+    if (!rs.reached[j]) res.unreached.push_back(rs.index[j]);
+    // With LEVELCHECK_TRACE, rings that took a long search are named: they
+    // are the ones a player will find hard too.
+    if (rs.reached[j] && rs.effort[j] > 20000 && std::getenv("LEVELCHECK_TRACE")) {
+      const int i = rs.index[j];
+      std::fprintf(stderr, "  hard: ring of player %d at column %d, row %d after %zu states\n", p + 1,
+                   (loaded.ringX[i] - 8) / 32, (loaded.ringY[i] - 12) / 32, rs.effort[j]);
+    }
+  }
+}
+
+// Loads a level record into the live tables the way LoadLevel does.
+void LoadRecord(const int32_t* rec) {
+  int at = 0;
+  gs.tileSet = rec[at++];
+  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = rec[at++];
+  for (int i = 0; i < RING_SLOTS; ++i) {
+    gs.ringX[i] = gs.ringHomeX[i] = rec[at++];
+    gs.ringY[i] = gs.ringHomeY[i] = rec[at++];
+    gs.ringOwner[i] = gs.ringHomeOwner[i] = rec[at++];
+  }
+}
+
+void DrawPicture(const std::string& path, const Result& res) {
+  SetViewport(0, 0, 1024, 768);
+  SetOrigin(0, 0);
+  SetClearColour(40, 56, 88);
+  Clear();
+  SetBlend(BLEND_MASK);
+  SetColour(255, 255, 255);
+  SetAlpha(1.0f);
+  for (int k = 0; k < LEVEL_CELLS; ++k)
+    if (gs.levelMap[k] >= 0)
+      DrawFrame(imgTiles, 32 * (k % 32), 32 * (k / 32), gs.levelMap[k] + 20 * gs.tileSet);
+  for (int i = 0; i < RING_SLOTS; ++i)
+    if (gs.ringOwner[i] >= 0) DrawFrame(imgRings, gs.ringX[i], gs.ringY[i], gs.ringOwner[i]);
+  const int startY = gs.levelNumber == 61 ? 627 : 691;
+  for (int p = 0; p < PLAYERS; ++p)
+    DrawFrame(imgPlayer[p], 400 + 60 * p, startY, p < 2 ? FACING_RIGHT : FACING_LEFT);
+  // Unreached rings get a red frame so they stand out.
+  SetBlend(BLEND_SOLID);
+  SetColour(255, 0, 0);
+  for (int i : res.unreached) {
+    DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 22, 2);
+    DrawRect(gs.ringX[i] - 3, gs.ringY[i] + 17, 22, 2);
+    DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 2, 22);
+    DrawRect(gs.ringX[i] + 17, gs.ringY[i] - 3, 2, 22);
+  }
+  SetColour(255, 255, 255);
+  if (!WritePng(path.c_str(), BackBufferPixels(), 1024, 768))
+    std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
+}
+
+bool LoadImages() {
+  SetMaskColour(0, 255, 0);
+  static const char* kPlayers[4] = {"Data/Graphics/varko1.png", "Data/Graphics/varko2.png",
+                                    "Data/Graphics/varko3.png", "Data/Graphics/varko4.png"};
+  for (int p = 0; p < 4; ++p) imgPlayer[p] = LoadStrip(kPlayers[p], 45, 47, 0, 66);
+  imgProbe = LoadPicture("Data/Graphics/detect1x1.png");
+  SetMaskColour(0, 0, 255);
+  imgTiles = LoadStrip("Data/Graphics/tileset.png", 32, 32, 0, 140);
+  imgTileMasks = LoadStrip("Data/Graphics/tiledetect.png", 32, 32, 0, 140);
+  imgRings = LoadStrip("Data/Graphics/rings.png", 16, 16, 0, 36);
+  imgRingProbe = LoadPicture("Data/Graphics/detectring.png");
+  bool ok = imgProbe && imgTileMasks && imgRingProbe;
+  for (int p = 0; p < 4; ++p) ok = ok && imgPlayer[p];
+  return ok;
+}
+
+// Checks the level now in the live tables; returns true when it passes.
+bool CheckLoadedLevel(const std::string& name, const std::string& picture) {
+  const GameState loaded = gs;
+  Result res;
+  for (int p = 0; p < PLAYERS; ++p) {
+    std::string why;
+    if (!CheckStart(p, loaded, why)) {
+      res.startSafe = false;
+      res.startProblem += " player " + std::to_string(p + 1) + " " + why + ";";
+    }
+  }
+  for (int p = 0; p < PLAYERS; ++p) Search(p, loaded, res);
+  gs = loaded;
+  std::sort(res.unreached.begin(), res.unreached.end());
+  const bool ok = res.startSafe && res.unreached.empty();
+  // One write per level, so reports of levels checked side by side stay whole.
+  std::string out = name + ": " + (ok ? "ok" : "FAILED") + " (" + std::to_string(res.nodes) +
+                    " states" + (res.capped ? ", search capped" : "") + ")\n";
+  if (!res.startSafe) out += "  start:" + res.startProblem + "\n";
+  for (int i : res.unreached) {
+    const int c = (gs.ringX[i] - 8) / 32, r = (gs.ringY[i] - 12) / 32;
+    out += "  ring of player " + std::to_string(gs.ringOwner[i] / 4 + 1) + " at column " +
+           std::to_string(c) + ", row " + std::to_string(r) + " (x " + std::to_string(gs.ringX[i]) +
+           ", y " + std::to_string(gs.ringY[i]) + ") was not reached" +
+           (res.capped ? " (the search was capped)" : "") + "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  if (!picture.empty()) DrawPicture(picture, res);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataDir, pictures;
+  int first = 1, last = LEVEL_COUNT;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) {
+      dataDir = argv[++i];
+    } else if (a == "--cap" && i + 1 < argc) {
+      gMaxNodes = std::atoi(argv[++i]);
+    } else if (a == "--pictures" && i + 1 < argc) {
+      pictures = argv[++i];
+    } else if (a == "--levels" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d-%d", &first, &last) == 1) last = first;
+    } else if (a == "--file" && i + 1 < argc) {
+      std::string f = argv[++i];
+      if (f[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) f = std::string(cwd) + "/" + f;
+      }
+      files.push_back(f);
+    } else {
+      std::fprintf(stderr,
+                   "usage: levelcheck --data GAME_DIR [--levels A-B] [--cap NODES] [--pictures DIR] [--file LEVEL.txt]...\n");
+      return 2;
+    }
+  }
+  if (dataDir.empty() || first < 1 || last > LEVEL_COUNT || first > last) {
+    std::fprintf(stderr, "levelcheck: give --data and levels within 1-61\n");
+    return 2;
+  }
+  if (!pictures.empty()) {
+    std::error_code ec;
+    pictures = std::filesystem::absolute(pictures, ec).string();
+    std::filesystem::create_directories(pictures, ec);
+  }
+  RunOptions opts;
+  opts.headless = true;
+  opts.dataDir = dataDir;
+  PlatformStart(opts);
+  InitGameState();
+  OpenDisplay(1024, 768, 0, 75);
+  if (!LoadImages()) {
+    std::fprintf(stderr, "levelcheck: the player, probe and mask pictures are missing under %s/Data/Graphics\n",
+                 dataDir.c_str());
+    return 2;
+  }
+  gs.screenWidth = 1024;
+  bool allOk = true;
+  if (!files.empty()) {
+    for (const std::string& f : files) {
+      levelsrc::Level lv;
+      levelsrc::Errors errors;
+      if (!levelsrc::ParseLevel(f, 0, lv, errors)) {
+        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        allOk = false;
+        continue;
+      }
+      auto rec = levelsrc::Record(lv);
+      gs.levelNumber = 1;
+      LoadRecord(rec.data());
+      allOk = CheckLoadedLevel(f, pictures.empty() ? "" : pictures + "/fixture.png") && allOk;
+    }
+    return allOk ? 0 : 1;
+  }
+  // Levels are independent: check several at once in child processes.
+  const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+  const int workers = int(std::clamp(cpus, 1L, 8L));
+  int running = 0, failed = 0;
+  auto reap = [&]() {
+    int status = 0;
+    if (wait(&status) > 0) {
+      --running;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+  };
+  for (int n = first; n <= last; ++n) {
+    while (running >= workers) reap();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      gs.levelNumber = n;
+      LoadLevel();
+      char name[64], pic[32];
+      std::snprintf(name, sizeof name, "level %d", n);
+      std::snprintf(pic, sizeof pic, "/level%02d.png", n);
+      const bool ok = CheckLoadedLevel(name, pictures.empty() ? "" : pictures + pic);
+      std::fflush(stdout);
+      _exit(ok ? 0 : 1);
+    }
+    if (child < 0) {
+      std::perror("levelcheck: fork");
+      return 2;
+    }
+    ++running;
+  }
+  while (running > 0) reap();
+  allOk = failed == 0;
+  std::printf("levelcheck: %d of %d levels failed\n", failed, last - first + 1);
+  return allOk ? 0 : 1;
+}
