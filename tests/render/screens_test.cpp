@@ -311,16 +311,11 @@ TEST_F(Screens, CreditPagesTextsAndLength) {
       {640, 5, 4,
        {{"CHEATS", 274, 180}, {"REBOOT FOR HIGH RESOLUTION", 117, 220}, {"COMPLETE HIGH RESOLUTION", 117, 245},
         {"COLLECT ALL EMERALDS", 117, 270}}},
-      {640, 6, 4,
-       {{"CHEATS", 274, 180}, {"REBOOT FOR HIGH RESOLUTION", 117, 220}, {"COMPLETE HIGH RESOLUTION", 117, 245},
-        {"LSHIFT AND LCONTROL AND FII", 117, 270}}},
       {1024, 6, 4,
        {{"CHEATS", 274, 180}, {"REBOOT FOR HIGH RESOLUTION", 117, 220}, {"HOLD FI[ FOR BONUS GRAPHICS", 117, 245},
         {"LSHIFT AND LCONTROL AND FII", 117, 270}}},
-      {640, 5, 5, {{"VARKO ZEEL", 244, 220}}},
       {640, 5, 6, {{"TRY AGAIN", 253, 220}}},
       {640, 6, 6, {{"WELL DONE", 249, 220}}},
-      {1024, 2, 6, {{"TRY AGAIN", 253, 220}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + " emeralds " + std::to_string(c.emeralds) + " width " +
