@@ -197,8 +197,8 @@ TEST_F(PlayerTest, FireballHurtsAndIsUsedUp) {
   gs.fireballY[5] = 320;
   gs.fireballDir[5] = 0;
   UpdatePlayer(0);
-  // Centre 422 is right of the fireball's 426 - no: left of it, so knocked
-  // left, which is ahead for a left-facing player.
+  // Centre 422 is left of the fireball's 426: knocked left, which is ahead
+  // for a left-facing player.
   EXPECT_EQ(gs.playerState[0], PLAYER_HURT_AHEAD);
   EXPECT_EQ(gs.playerRings[0], 0);
   EXPECT_EQ(gs.fireballDir[3], -1);

@@ -158,3 +158,39 @@ TEST_F(PlayerTest, AnyOfTheFirstFourButtonsIsJump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four steps as the frame loop runs them, from the keyboard.
+TEST_F(PlayerTest, KeyboardSetBRunsAndJumpsOnce) {
+  Floor();
+  Put(1, 300, fixture::kStandY, PLAYER_STAND, FACING_LEFT);
+  gs.playerControl[1] = CONTROL_KEYS_B;
+  auto frame = [] {
+    ReadPlayerInput(1);
+    UpdatePlayer(1);
+    MovePlayer(1);
+    CollidePlayerTerrain(1);
+  };
+  InjectKey('D', true);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(gs.playerState[1], PLAYER_RUN);
+  EXPECT_EQ(gs.playerFacing[1], FACING_RIGHT);
+  EXPECT_GT(gs.playerX[1], 300);
+  InjectKey(VK_SPACE, true);
+  frame();
+  EXPECT_EQ(gs.playerState[1], PLAYER_JUMP);
+  int jumps = 1, last = PLAYER_JUMP;
+  for (int i = 0; i < 200; ++i) {  // the held key starts no second jump
+    frame();
+    if (gs.playerState[1] == PLAYER_JUMP && last != PLAYER_JUMP) ++jumps;
+    last = gs.playerState[1];
+  }
+  EXPECT_EQ(jumps, 1);
+  EXPECT_NE(gs.playerState[1], PLAYER_JUMP);
+  EXPECT_EQ(gs.playerY[1], fixture::kStandY);
+  InjectKey(VK_SPACE, false);
+  InjectKey('D', false);
+}
+
+}  // namespace
