@@ -17,6 +17,7 @@ class SdlPads : public testing::Test {
     vzp::SdlStart();
     SetVirtualJoystickCount(0);
     FlushKeys();
+    base_ = JoyCount();  // pads plugged into this machine come first
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
@@ -46,48 +47,49 @@ class SdlPads : public testing::Test {
     Pump();
   }
   int index_ = -1;
+  int base_ = 0;
   SDL_Joystick* pad_ = nullptr;
 };
 
-TEST_F(SdlPads, StickDpadAndButtonsReachPortZero) {
-  ASSERT_EQ(JoyCount(), 1);
+TEST_F(SdlPads, StickDpadAndButtonsReachTheGame) {
+  ASSERT_EQ(JoyCount(), base_ + 1);
   Axis(SDL_CONTROLLER_AXIS_LEFTX, 16384);
   Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
-  EXPECT_NEAR(JoyX(0), 0.5f, 0.001f);
-  EXPECT_EQ(JoyY(0), -1.0f);
+  EXPECT_NEAR(JoyX(base_), 0.5f, 0.001f);
+  EXPECT_EQ(JoyY(base_), -1.0f);
   // The D-pad gives full deflection over the stick.
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-  EXPECT_EQ(JoyX(0), -1.0f);
+  EXPECT_EQ(JoyX(base_), -1.0f);
   Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-  EXPECT_NEAR(JoyX(0), 0.5f, 0.001f);
+  EXPECT_NEAR(JoyX(base_), 0.5f, 0.001f);
   Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
-  EXPECT_EQ(JoyY(0), 1.0f);
+  EXPECT_EQ(JoyY(base_), 1.0f);
   Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
   // A, B, X, Y are buttons 0 to 3.
   const int buttons[4] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
                           SDL_CONTROLLER_BUTTON_Y};
   for (int b = 0; b < 4; ++b) {
     Button(buttons[b], true);
-    EXPECT_TRUE(JoyDown(b, 0)) << b;
+    EXPECT_TRUE(JoyDown(b, base_)) << b;
     Button(buttons[b], false);
     Button(buttons[b], true);
     Button(buttons[b], false);
-    EXPECT_FALSE(JoyDown(b, 0)) << b;
-    EXPECT_EQ(JoyHit(b, 0), 2) << b;
+    EXPECT_FALSE(JoyDown(b, base_)) << b;
+    EXPECT_EQ(JoyHit(b, base_), 2) << b;
   }
 }
 
 TEST_F(SdlPads, UnpluggingFreesThePort) {
-  ASSERT_EQ(JoyCount(), 1);
+  ASSERT_EQ(JoyCount(), base_ + 1);
   Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
   Button(SDL_CONTROLLER_BUTTON_A, true);
   SDL_JoystickClose(pad_);
   pad_ = nullptr;
   SDL_JoystickDetachVirtual(index_);
   Pump();
-  EXPECT_EQ(JoyCount(), 0);
-  EXPECT_EQ(JoyX(0), 0.0f);
-  EXPECT_FALSE(JoyDown(0, 0));
+  EXPECT_EQ(JoyCount(), base_);
+  EXPECT_EQ(JoyX(base_), 0.0f);
+  EXPECT_FALSE(JoyDown(0, base_));
 }
 
 }  // namespace
@@ -101,6 +103,7 @@ TEST(SdlRawPads, AxesHatAndButtons) {
   vzp::SdlStart();
   SetVirtualJoystickCount(0);
   FlushKeys();
+  const int port = JoyCount();  // pads plugged into this machine come first
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 1);
   ASSERT_GE(index, 0) << SDL_GetError();
   SDL_Joystick* pad = SDL_JoystickOpen(index);
@@ -118,24 +121,24 @@ TEST(SdlRawPads, AxesHatAndButtons) {
     vzp::SdlStop();
     GTEST_SKIP() << "SDL maps this pad as a controller";
   }
-  EXPECT_EQ(JoyCount(), 1);
+  EXPECT_EQ(JoyCount(), port + 1);
   SDL_JoystickSetVirtualAxis(pad, 0, -8192);
   SDL_JoystickSetVirtualAxis(pad, 1, 32767);
   pump();
-  EXPECT_NEAR(JoyX(0), -0.25f, 0.001f);
-  EXPECT_EQ(JoyY(0), 1.0f);
+  EXPECT_NEAR(JoyX(port), -0.25f, 0.001f);
+  EXPECT_EQ(JoyY(port), 1.0f);
   SDL_JoystickSetVirtualHat(pad, 0, SDL_HAT_RIGHTUP);
   pump();
-  EXPECT_EQ(JoyX(0), 1.0f);
-  EXPECT_EQ(JoyY(0), -1.0f);
+  EXPECT_EQ(JoyX(port), 1.0f);
+  EXPECT_EQ(JoyY(port), -1.0f);
   SDL_JoystickSetVirtualButton(pad, 5, 1);
   pump();
-  EXPECT_TRUE(JoyDown(5, 0));
-  EXPECT_EQ(JoyHit(5, 0), 1);
+  EXPECT_TRUE(JoyDown(5, port));
+  EXPECT_EQ(JoyHit(5, port), 1);
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
   pump();
-  EXPECT_EQ(JoyCount(), 0);
+  EXPECT_EQ(JoyCount(), port);
   vzp::SdlStop();
 }
 
