@@ -8,6 +8,8 @@ using namespace player;
 
 namespace {
 
+constexpr int kSkidPaceCap = 40;
+
 // A frame outside lo..hi starts the cycle again at lo.
 void ClampFrame(int p, int lo, int hi) {
   int& f = gs.playerFrame[p];
@@ -254,6 +256,9 @@ void SkidRule(int p) {
     gs.playerFrame[p] += 1;
     gs.playerPace[p] += 1;
     if (dir != DIR_NONE && dir != DIR_UP && dir != DIR_DOWN) gs.playerPace[p] += 1;
+    // Held up or down the skid never ends; past 20 every pace slides alike,
+    // so the number is only kept from growing without end.
+    if (gs.playerPace[p] > kSkidPaceCap) gs.playerPace[p] = kSkidPaceCap;
   }
   ClampFrame(p, 27, 28);
   if (gs.playerPace[p] > PACE_STOP) {

@@ -151,6 +151,12 @@ TEST_F(PlayerTest, SkidWithUpOrDownHeldKeepsSlidingPastPaceTwenty) {
   Frames(11);
   EXPECT_EQ(gs.playerPace[0], 22);
   EXPECT_EQ(gs.playerState[0], PLAYER_SKID);
+  // Sliding on slowly for as long as it is held, the pace kept in bounds.
+  int x = gs.playerX[0];
+  Frames(500);
+  EXPECT_EQ(gs.playerState[0], PLAYER_SKID);
+  EXPECT_EQ(gs.playerPace[0], 40);
+  EXPECT_EQ(gs.playerX[0], x + 100);  // 1 pixel every 5 frames
   gs.playerDir[0] = DIR_NONE;
   Frame();
   EXPECT_EQ(gs.playerState[0], PLAYER_STAND);
