@@ -100,6 +100,8 @@ void BM_MixOneSecond32Channels(benchmark::State& state) {
     x = x * 1664525u + 1013904223u;
     v = static_cast<int16_t>((x >> 16) & 0x0fff) - 2048;
   }
+  // Only our 32 channels: the game's music is stopped first.
+  for (int c = 1; c <= 256; ++c) StopChannel(c);
   const int sound = CreateSound(noise.data(), kRate, 1);
   int channels[32];
   for (int i = 0; i < 32; ++i) {
@@ -146,13 +148,3 @@ void BM_DecodeSixteenOnThePool(benchmark::State& state) {
 BENCHMARK(BM_DecodeSixteenOnThePool)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-// Weak, so that a shared main of the benchmark program, if one is added,
-// takes precedence over this one.
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
