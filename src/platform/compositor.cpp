@@ -210,10 +210,12 @@ void DrawFrame(int image, int x, int y, int frame) {
   if (DrawLogActive()) DrawLog("DrawFrame %s %d %d %d", ImageLogName(image), x, y, frame);
   const Image* im = GetImage(image);
   if (!im || frame < 0 || frame >= im->frames) return;
-  const int dx = x + gOriginX, dy = y + gOriginY;
+  const long lx = long{x} + gOriginX, ly = long{y} + gOriginY;
   const Clip c = CurrentClip();
-  // Whole draws outside the clip cost nothing.
-  if (dx >= c.x1 || dy >= c.y1 || dx + im->width <= c.x0 || dy + im->height <= c.y0) return;
+  // Whole draws outside the clip cost nothing (and past here every
+  // coordinate is close to the display).
+  if (lx >= c.x1 || ly >= c.y1 || lx + im->width <= c.x0 || ly + im->height <= c.y0) return;
+  const int dx = static_cast<int>(lx), dy = static_cast<int>(ly);
   switch (gBlend) {
     case BLEND_SOLID: BlendFrame<BLEND_SOLID>(*im, frame, dx, dy, c); break;
     case BLEND_ALPHA: BlendFrame<BLEND_ALPHA>(*im, frame, dx, dy, c); break;
@@ -228,11 +230,10 @@ void DrawRect(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   Clip c = CurrentClip();
   const long rx = long{x} + gOriginX, ry = long{y} + gOriginY;
-  c.x0 = static_cast<int>(std::max<long>(c.x0, rx));
-  c.y0 = static_cast<int>(std::max<long>(c.y0, ry));
-  c.x1 = static_cast<int>(std::min<long>(c.x1, rx + w));
-  c.y1 = static_cast<int>(std::min<long>(c.y1, ry + h));
-  if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
+  const long x0 = std::max<long>(c.x0, rx), y0 = std::max<long>(c.y0, ry);
+  const long x1 = std::min<long>(c.x1, rx + w), y1 = std::min<long>(c.y1, ry + h);
+  if (x0 >= x1 || y0 >= y1) return;  // inside the display from here on
+  c = Clip{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
   switch (gBlend) {
     case BLEND_SOLID: BlendRect<BLEND_SOLID>(c); break;
     case BLEND_ALPHA: BlendRect<BLEND_ALPHA>(c); break;

@@ -326,3 +326,25 @@ TEST(Compositor, EveryModeMatchesTheRulesOnWideDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Compositor, FarAwayPositionsDrawNothing) {
+  Reset(4, 4);
+  SetClearColour(0, 0, 0);
+  Clear();
+  const uint32_t white = 0xffffffffu;
+  const int dot = CreateImage(1, 1, 1, 1, 1, &white);
+  SetOrigin(2147483647, -2147483647 - 1);
+  DrawFrame(dot, 2147483647, 2147483647, 0);
+  DrawRect(2147483647, 2147483647, 2147483647, 2147483647);
+  SetOrigin(-2147483647 - 1, 2147483647);
+  DrawFrame(dot, -2147483647 - 1, 0, 0);
+  DrawRect(-2147483647 - 1, 0, 2147483647, 2147483647);
+  SetOrigin(0, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(BackBufferPixels()[i], 0xff000000u) << i;
+  DrawFrame(dot, 3, 3, 0);
+  EXPECT_EQ(BackBufferPixels()[15], 0xffffffffu);
+}
+
+}  // namespace
