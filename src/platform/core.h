@@ -25,6 +25,10 @@ struct Image {
   int maskWords = 0;             // 64-bit words per mask row
   std::vector<uint32_t> pixels;  // frames x height x width, 0xAARRGGBB
   std::vector<uint64_t> masks;   // frames x height x maskWords, bit x of a row = pixel x
+  struct Box {
+    int x0, y0, x1, y1;  // the opaque pixels of a frame lie in [x0, x1) x [y0, y1); empty: all 0
+  };
+  std::vector<Box> opaqueBox;    // per frame
   std::vector<Span> spans;       // every row's opaque runs, frame after frame
   std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
   bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)

@@ -29,6 +29,7 @@ void BuildOpacity(Image& im) {
   im.masks.assign(static_cast<size_t>(im.frames) * h * im.maskWords, 0);
   im.spans.clear();
   im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
+  im.opaqueBox.assign(static_cast<size_t>(im.frames), Image::Box{0, 0, 0, 0});
   im.opaqueIs255 = true;
   for (uint32_t p : im.pixels)
     if (Opaque(p) && (p >> 24) != 255) im.opaqueIs255 = false;
@@ -47,7 +48,17 @@ void BuildOpacity(Image& im) {
           mask[static_cast<size_t>(y) * im.maskWords + x / 64] |= uint64_t{1} << (x % 64);
           ++x;
         }
-        if (x > start) im.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+        if (x > start) {
+          im.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+          Image::Box& box = im.opaqueBox[static_cast<size_t>(f)];
+          if (box.x0 >= box.x1) {
+            box = Image::Box{start, y, x, y + 1};
+          } else {
+            box.x0 = std::min(box.x0, start);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = y + 1;
+          }
+        }
       }
     }
     rows[h] = static_cast<uint32_t>(im.spans.size());
@@ -201,20 +212,43 @@ inline uint64_t MaskBits(const uint64_t* row, int words, int start) {
   return v;
 }
 
+// Whether (left >> shift) & right is non-zero in any of the rows. Without a
+// branch per row the loop goes through vector registers two or four rows at
+// a time; sprites are a few dozen rows high.
+inline bool AnyRowMeets(const uint64_t* __restrict left, const uint64_t* __restrict right, int rows, int shift) {
+  uint64_t any = 0;
+  for (int i = 0; i < rows; ++i) any |= (left[i] >> shift) & right[i];
+  return any != 0;
+}
+
 }  // namespace
 
 bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
   const Image* ia = GetImage(a);
   const Image* ib = GetImage(b);
   if (!ia || !ib || fa < 0 || fb < 0 || fa >= ia->frames || fb >= ib->frames) return false;
-  // Overlap of the two frame rectangles, in screen pixels.
-  const long x0 = std::max<long>(ax, bx), x1 = std::min<long>(long{ax} + ia->width, long{bx} + ib->width);
-  const long y0 = std::max<long>(ay, by), y1 = std::min<long>(long{ay} + ia->height, long{by} + ib->height);
+  // Only where the boxes around both frames' opaque pixels meet, in screen
+  // pixels: most near misses end here.
+  const Image::Box& ba = ia->opaqueBox[static_cast<size_t>(fa)];
+  const Image::Box& bb = ib->opaqueBox[static_cast<size_t>(fb)];
+  const long x0 = std::max<long>(long{ax} + ba.x0, long{bx} + bb.x0);
+  const long x1 = std::min<long>(long{ax} + ba.x1, long{bx} + bb.x1);
+  const long y0 = std::max<long>(long{ay} + ba.y0, long{by} + bb.y0);
+  const long y1 = std::min<long>(long{ay} + ba.y1, long{by} + bb.y1);
   if (x0 >= x1 || y0 >= y1) return false;
   const uint64_t* ma = ia->masks.data() + static_cast<size_t>(fa) * ia->height * ia->maskWords;
   const uint64_t* mb = ib->masks.data() + static_cast<size_t>(fb) * ib->height * ib->maskWords;
   const int width = static_cast<int>(x1 - x0);
   const int startA = static_cast<int>(x0 - ax), startB = static_cast<int>(x0 - bx);
+  if (ia->maskWords == 1 && ib->maskWords == 1) {
+    // Frames up to 64 pixels wide (all of the game's sprites): one word a
+    // row. The frame further left is shifted into the other's columns (less
+    // than 64 apart, as the boxes meet); bits outside either box are 0.
+    const bool aLeft = ax <= bx;
+    const uint64_t* left = aLeft ? ma + (y0 - ay) : mb + (y0 - by);
+    const uint64_t* right = aLeft ? mb + (y0 - by) : ma + (y0 - ay);
+    return AnyRowMeets(left, right, static_cast<int>(y1 - y0), aLeft ? bx - ax : ax - bx);
+  }
   for (long y = y0; y < y1; ++y) {
     const uint64_t* ra = ma + static_cast<size_t>(y - ay) * ia->maskWords;
     const uint64_t* rb = mb + static_cast<size_t>(y - by) * ib->maskWords;
