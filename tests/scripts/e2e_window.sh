@@ -28,20 +28,16 @@ for d in Graphics Sound Music; do
   for f in "$game/Data/$d"/*; do [ -f "$f" ] && ln -s "$f" "$work/Data/$d/"; done
 done
 rm -f "$work/Data/Graphics/1024.txt"
-# A saved game on level 5 for one player on keyboard set A.
-printf '\x05\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\x0a\0\0\0' > "$work/save.vrk"
-for i in 1 2 3; do printf '\xff\xff\xff\xff\xff\xff\xff\xff\x03\0\0\0' >> "$work/save.vrk"; done
-head -c 56 "$work/save.vrk" > "$work/save.tmp" && mv "$work/save.tmp" "$work/save.vrk"
-# lives 3 state -1 control -1 for players 1-3 were written as ff.. then 03: rebuild exactly
-python_free_save() {
-  local out=$1
-  : > "$out"
+# A saved game on level 5 for one player on keyboard set A: 14 little-endian
+# integers (level, emeralds, then lives, state and device of each player).
+write_save() {
+  : > "$1"
   for v in 5 0 3 0 10 3 -1 -1 3 -1 -1 3 -1 -1; do
     local u=$(( v & 0xffffffff ))
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((u & 255)) $((u >> 8 & 255)) $((u >> 16 & 255)) $((u >> 24 & 255)))" >> "$out"
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((u & 255)) $((u >> 8 & 255)) $((u >> 16 & 255)) $((u >> 24 & 255)))" >> "$1"
   done
 }
-python_free_save "$work/save.vrk"
+write_save "$work/save.vrk"
 [ "$(stat -c %s "$work/save.vrk")" = 56 ] || fail "could not prepare the save file"
 
 display=""
