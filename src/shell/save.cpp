@@ -34,6 +34,9 @@ bool WriteReplacing(const char* target, const char* temp, Writer write) {
 }
 
 bool ValidState(int v) { return (v >= -1 && v <= 14) || v == 99; }
+// Lives go below 0 too (a player who ran out comes back and can die again),
+// but never by millions: far out, a life more or less would overflow.
+bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
 bool ValidControl(int v) { return v >= -1 && v <= 11; }
 
 }  // namespace
@@ -51,8 +54,8 @@ void WriteSave() {
 }
 
 // A save that is short or holds values the game cannot have written (a level
-// outside the table, unknown states or devices, nobody to play) counts as
-// no save at all.
+// outside the table, unknown states or devices, lives by the billion, nobody
+// to play) counts as no save at all.
 bool SaveFileValid() {
   if (FileType(kSaveFile) != 1 || FileSize(kSaveFile) < 4L * kSaveValues) return false;
   const int file = ReadFile(kSaveFile);
@@ -68,7 +71,7 @@ bool SaveFileValid() {
   for (int p = 0; p < PLAYERS; ++p) {
     const int state = values[3 + 3 * p];
     const int control = values[4 + 3 * p];
-    if (!ValidState(state) || !ValidControl(control)) return false;
+    if (!ValidLives(values[2 + 3 * p]) || !ValidState(state) || !ValidControl(control)) return false;
     anyPlayer = anyPlayer || control != -1;
   }
   return anyPlayer;

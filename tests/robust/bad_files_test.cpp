@@ -1,0 +1,359 @@
+// Whatever is on the disk, the real game binary must not crash and must not
+// lose a saved game: a missing Data/ folder, truncated and corrupt pictures
+// and sounds, save files of every wrong size and value, folders where files
+// belong, and writes that fail. Each case runs the game headless in its own
+// scratch working folder (see ../scenario/harness.h); in the sanitizer build
+// the same runs are checked by AddressSanitizer and UBSan.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../scenario/harness.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Every asset file of the build, as the game names it ("Data/Sound/jump.ogg").
+std::vector<std::string> AssetFiles(const std::string& ext) {
+  std::vector<std::string> files;
+  for (const char* sub : {"Graphics", "Sound", "Music"}) {
+    const std::string dir = std::string(VZ_GAME_DIR) + "/Data/" + sub;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+          files.push_back(std::string("Data/") + sub + "/" + name);
+      }
+      closedir(d);
+    }
+  }
+  return files;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string CaseName(const char* what) {
+  std::string name;
+  for (const char* c = what; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+std::string ReadOriginal(const std::string& rel) {
+  std::ifstream in(std::string(VZ_GAME_DIR) + "/" + rel, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// 0 nothing, 1 file, 2 folder, 3 something else (a link, a device).
+int FileTypeAt(const Harness& h, const std::string& rel) {
+  struct stat st;
+  if (lstat(h.Path(rel).c_str(), &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return 2;
+  return S_ISREG(st.st_mode) ? 1 : 3;
+}
+
+// Replaces the linked asset by a file of its own.
+void Replace(const Harness& h, const std::string& rel, const std::string& bytes) {
+  unlink(h.Path(rel).c_str());
+  h.WriteText(rel, bytes);
+}
+
+// Players run and jump, cheat mode goes on and F11 completes the level, so
+// the run draws, plays and sets up more than one level.
+constexpr const char* kWalk =
+    "0 down Right\n5 down D\n5 axis 0 1 0\n5 axis 1 -1 0\n20 tap RCtrl\n25 tap Space\n"
+    "30 button 0 0 down\n40 button 0 0 up\n60 down LShift\n61 down LCtrl\n63 tap F11\n"
+    "66 up LCtrl\n67 up LShift\n90 down Down\n120 up Down\n150 tap F11\n200 tap P\n210 tap P\n";
+
+TEST(BadFiles, NoDataFolderPlaysAndWarnsOncePerFile) {
+  Harness h;
+  Harness::Sh("rm -rf '" + h.Path("Data") + "'");
+  h.WriteText("walk.txt", kWalk);
+  ASSERT_EQ(h.Run("--seed 1 --level 1 --players 1 --frames 300 --check-ranges --script walk.txt "
+                  "--dump-state end.json"), 0)
+      << h.ReadText("stderr.txt");
+  const std::string err = h.ReadText("stderr.txt");
+  std::vector<std::string> files = AssetFiles(".png");
+  for (const std::string& f : AssetFiles(".ogg")) files.push_back(f);
+  ASSERT_GE(files.size(), 77u);
+  for (const std::string& f : files) EXPECT_EQ(Count(err, f + ":"), 1) << f << " in:\n" << err;
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 2) << "F11 moved on to level 2";
+  // The whole flow too: splash, title screen, nobody joins.
+  ASSERT_EQ(h.Run("--seed 1 --answers no --frames 900"), 0) << h.ReadText("stderr.txt");
+}
+
+struct Damage {
+  const char* what;
+  std::function<std::string(const std::string& original)> make;
+};
+
+std::string Flipped(std::string s, size_t from, size_t step) {
+  for (size_t i = from; i < s.size(); i += step) s[i] = static_cast<char>(s[i] ^ 0x5a);
+  return s;
+}
+
+std::string Noise(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (char& c : s) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    c = static_cast<char>(seed);
+  }
+  return s;
+}
+
+// The same damage done to every picture and every sound at once.
+const Damage kDamage[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"one byte", [](const std::string& s) { return s.substr(0, 1); }},
+    {"header only", [](const std::string& s) { return s.substr(0, 60); }},
+    {"cut in half", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+    {"last byte missing", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+    {"damaged after the headers", [](const std::string& s) { return Flipped(s, s.size() / 3, 61); }},
+    {"damaged near the start", [](const std::string& s) { return Flipped(s, 40, 97); }},
+    {"noise of the same size", [](const std::string& s) { return Noise(s.size(), 77); }},
+};
+
+class DamagedAssets : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedAssets, GameRunsOn) {
+  const Damage& d = kDamage[GetParam()];
+  Harness h;
+  const std::vector<std::string> pictures = AssetFiles(".png"), sounds = AssetFiles(".ogg");
+  for (const std::string& f : pictures) Replace(h, f, d.make(ReadOriginal(f)));
+  for (const std::string& f : sounds) Replace(h, f, d.make(ReadOriginal(f)));
+  h.WriteText("walk.txt", kWalk);
+  // A boss level (ship, pilot, spike, boss tune), then on through F11.
+  EXPECT_EQ(h.Run("--seed 2 --level 10 --players 4 --frames 400 --check-ranges --script walk.txt"), 0)
+      << d.what << "\n" << h.ReadText("stderr.txt");
+  // Splash and title screen.
+  EXPECT_EQ(h.Run("--seed 2 --answers no --frames 600"), 0) << d.what << "\n" << h.ReadText("stderr.txt");
+  const std::string err = h.ReadText("stderr.txt");
+  EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAsset, DamagedAssets,
+                         ::testing::Range(0, static_cast<int>(sizeof kDamage / sizeof kDamage[0])),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return CaseName(kDamage[info.param].what);
+                         });
+
+TEST(BadFiles, PicturesAndSoundsSwappedRunOn) {
+  Harness h;
+  const std::string aPicture = ReadOriginal("Data/Graphics/varko1.png");
+  const std::string aSound = ReadOriginal("Data/Sound/jump.ogg");
+  for (const std::string& f : AssetFiles(".png")) Replace(h, f, aSound);
+  for (const std::string& f : AssetFiles(".ogg")) Replace(h, f, aPicture);
+  h.WriteText("walk.txt", kWalk);
+  EXPECT_EQ(h.Run("--seed 3 --level 1 --players 2 --frames 300 --check-ranges --script walk.txt"), 0)
+      << h.ReadText("stderr.txt");
+}
+
+TEST(BadFiles, PictureTooSmallForItsFramesDrawsWhatItHas) {
+  Harness h;
+  // A whole strip of 66 player frames cut down to one 45 x 47 frame, and a
+  // picture of 1 x 1 for everything else.
+  const uint32_t frame[45 * 47] = {0xff102030};
+  const uint32_t dot = 0xffff0000;
+  for (const std::string& f : AssetFiles(".png")) {
+    unlink(h.Path(f).c_str());
+    const bool player = f.find("varko") != std::string::npos;
+    ASSERT_TRUE(player ? WritePng(h.Path(f).c_str(), frame, 45, 47) : WritePng(h.Path(f).c_str(), &dot, 1, 1));
+  }
+  h.WriteText("walk.txt", kWalk);
+  EXPECT_EQ(h.Run("--seed 4 --level 10 --players 4 --frames 300 --check-ranges --script walk.txt"), 0)
+      << h.ReadText("stderr.txt");
+}
+
+// ---- the save file -----------------------------------------------------------
+
+const std::vector<int> kSave = {7, 2, 3, 0, 10, 1, 4, 11, 0, -1, -1, 0, -1, -1};
+
+std::string SaveWith(std::initializer_list<std::pair<int, int>> changes) {
+  std::vector<int> v = kSave;
+  for (auto [index, value] : changes) v[index] = value;
+  return SaveBytes(v);
+}
+
+struct SaveCase {
+  const char* what;
+  std::string bytes;
+  bool resumes;  // the notice and a resumed game, or else the title screen
+};
+
+// Runs past the splash and looks at frames 455-470, where the title screen
+// shows its logo and the save notice does not; a resumed game must be
+// playing the saved level by frame 1100 (the notice is over by then).
+void CheckSaveFlow(const SaveCase& c) {
+  Harness h;
+  h.WriteText("save.vrk", c.bytes);
+  const std::string frames = c.resumes ? "1100" : "470";
+  ASSERT_EQ(h.Run("--seed 5 --answers no --frames " + frames +
+                  " --draw-log draw.txt --log-frames 455-470 --dump-state end.json"), 0)
+      << c.what << "\n" << h.ReadText("stderr.txt");
+  const bool title = h.ReadText("draw.txt").find("imgTitleLogo") != std::string::npos;
+  const std::string end = h.ReadText("end.json");
+  if (c.resumes) {
+    EXPECT_FALSE(title) << c.what << ": the notice, not the title screen";
+    EXPECT_EQ(Harness::Field(end, "levelNumber"), 7) << c.what;
+  } else {
+    EXPECT_TRUE(title) << c.what << ": a bad save must lead to the title screen";
+    EXPECT_EQ(Harness::Field(end, "levelNumber"), 0) << c.what << ": no game was started";
+  }
+  EXPECT_EQ(h.ReadText("save.vrk"), c.bytes) << c.what << ": the file itself is left alone";
+}
+
+const std::vector<SaveCase>& SaveCases() {
+  static const std::string good = SaveBytes(kSave);
+  static const std::vector<SaveCase> cases = {
+      {"0 bytes", "", false},
+      {"10 bytes", good.substr(0, 10), false},
+      {"55 bytes", good.substr(0, 55), false},
+      {"56 bytes", good, true},
+      {"57 bytes", good + "x", true},
+      {"level 0", SaveWith({{0, 0}}), false},
+      {"level 62", SaveWith({{0, 62}}), false},
+      {"level -2147483648", SaveWith({{0, INT_MIN}}), false},
+      {"emeralds -1", SaveWith({{1, -1}}), false},
+      {"emeralds 7", SaveWith({{1, 7}}), false},
+      {"lives -1", SaveWith({{2, -1}}), true},  // ran out, came back, died again
+      {"lives 0 and 250", SaveWith({{2, 0}, {5, 250}}), true},  // a long game gathers many
+      {"lives -2147483648", SaveWith({{2, INT_MIN}}), false},
+      {"lives 2147483647", SaveWith({{5, INT_MAX}}), false},
+      {"state 15", SaveWith({{3, 15}}), false},
+      {"state 98", SaveWith({{6, 98}}), false},
+      {"device 12", SaveWith({{4, 12}}), false},
+      {"device -2", SaveWith({{7, -2}}), false},
+      {"nobody joined", SaveWith({{4, -1}, {7, -1}}), false},
+      {"every byte 0xff", std::string(56, '\xff'), false},
+      {"noise", Noise(56, 5), false},
+  };
+  return cases;
+}
+
+class SaveFiles : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SaveFiles, LeadToTheRightScreen) { CheckSaveFlow(SaveCases()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFiles, ::testing::Range<size_t>(0, SaveCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return CaseName(SaveCases()[info.param].what);
+                         });
+
+TEST(BadFiles, FolderNamedSaveFileIsNoSaveAndCannotBeWrittenOver) {
+  Harness h;
+  Harness::Sh("mkdir '" + h.Path("save.vrk") + "'");
+  ASSERT_EQ(h.Run("--seed 6 --answers no --frames 470 --draw-log draw.txt --log-frames 455-470"), 0)
+      << h.ReadText("stderr.txt");
+  EXPECT_NE(h.ReadText("draw.txt").find("imgTitleLogo"), std::string::npos) << "title screen";
+  // Quitting on level 3 tries to save: the folder stays, nothing else is
+  // left behind, and the game goes on to the title screen.
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  ASSERT_EQ(h.Run("--seed 6 --level 3 --players 2 --script quit.txt --frames 400 --dump-state end.json"), 0)
+      << h.ReadText("stderr.txt");
+  EXPECT_NE(h.ReadText("stderr.txt").find("cannot write save.vrk"), std::string::npos) << h.ReadText("stderr.txt");
+  EXPECT_EQ(FileTypeAt(h, "save.vrk"), 2);
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "on the title screen";
+}
+
+// ---- writes that fail -------------------------------------------------------
+
+// Quitting on level 7 saves. When the save cannot be written, the save from
+// before (level 5) is still there, byte for byte, and the game goes on to
+// the title screen. Tests run as root, so a read-only folder is faked where
+// the temporary file would go.
+TEST(BadFiles, FailedSaveKeepsTheOldSave) {
+  struct Way {
+    const char* what;
+    const char* setUp;  // shell commands in the scratch folder
+  };
+  const Way ways[] = {
+      {"a folder where the temporary file goes", "mkdir save.vrk.tmp"},
+      {"a full disk", "ln -s /dev/full save.vrk.tmp"},
+  };
+  const std::string old = SaveWith({{0, 5}});
+  for (const Way& w : ways) {
+    Harness h;
+    h.WriteText("save.vrk", old);
+    Harness::Sh("cd '" + h.Dir() + "' && " + w.setUp);
+    h.WriteText("quit.txt", "100 tap Escape\n");
+    ASSERT_EQ(h.Run("--seed 8 --level 7 --players 2 --script quit.txt --frames 400 --dump-state end.json"), 0)
+        << w.what << "\n" << h.ReadText("stderr.txt");
+    EXPECT_EQ(h.ReadText("save.vrk"), old) << w.what;
+    EXPECT_EQ(Count(h.ReadText("stderr.txt"), "cannot write save.vrk"), 1) << w.what << h.ReadText("stderr.txt");
+    EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << w.what << ": title screen";
+  }
+  // The same quit with nothing in the way does replace it.
+  Harness h;
+  h.WriteText("save.vrk", old);
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  ASSERT_EQ(h.Run("--seed 8 --level 7 --players 2 --script quit.txt --frames 400"), 0) << h.ReadText("stderr.txt");
+  EXPECT_EQ(h.ReadText("save.vrk").substr(0, 4), std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
+}
+
+TEST(BadFiles, ReadOnlyFolderWritesNothingAndPlaysOn) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "running as root, where a read-only folder cannot be enforced; "
+                    "FailedSaveKeepsTheOldSave covers the failed writes";
+  Harness h;
+  const std::string old = SaveWith({{0, 5}});
+  h.WriteText("save.vrk", old);
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  Harness::Sh("chmod 555 '" + h.Dir() + "'");
+  const int status = h.Run("--seed 8 --level 7 --players 2 --script quit.txt --frames 400 --dump-state /dev/null");
+  Harness::Sh("chmod 755 '" + h.Dir() + "'");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(h.ReadText("save.vrk"), old);
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
+}
+
+// The end of the game writes the unlock marker; a folder in the way of its
+// temporary file stops that, and the game still goes through the credits to
+// the title screen. Some 9000 frames: too slow for the sanitizer build.
+TEST(BadFiles, UnlockMarkerThatCannotBeWrittenIsLeftOut) {
+  if (std::getenv("VZ_SANITIZED")) GTEST_SKIP() << "the credits take too long in the sanitizer build";
+  Harness h;
+  Harness::Sh("mkdir '" + h.Path("Data/Graphics/1024.txt.tmp") + "'");
+  h.WriteText("save.vrk", SaveWith({{0, 5}}));
+  h.WriteText("end.txt", "10 down LShift\n11 down LCtrl\n13 tap F11\n16 up LCtrl\n17 up LShift\n100 tap F11\n");
+  ASSERT_EQ(h.Run("--seed 9 --level 61 --players 1 --script end.txt --frames 9300 --dump-state end.json"), 0)
+      << h.ReadText("stderr.txt");
+  EXPECT_EQ(FileTypeAt(h, "Data/Graphics/1024.txt"), 0);
+  EXPECT_EQ(FileTypeAt(h, "Data/Graphics/1024.txt.tmp"), 2);
+  EXPECT_EQ(Count(h.ReadText("stderr.txt"), "cannot write Data/Graphics/1024.txt"), 1) << h.ReadText("stderr.txt");
+  EXPECT_EQ(FileTypeAt(h, "save.vrk"), 0) << "the finished game's save is removed";
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "title screen";
+}
+
+// A folder named like the marker is no marker: the high resolution question
+// is not asked, so the first answer goes to "Full screen?".
+TEST(BadFiles, FolderNamedLikeTheMarkerUnlocksNothing) {
+  Harness h;
+  Harness::Sh("mkdir '" + h.Path("Data/Graphics/1024.txt") + "'");
+  ASSERT_EQ(h.Run("--seed 10 --answers yes,yes --frames 5 --dump-state end.json"), 0) << h.ReadText("stderr.txt");
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "screenWidth"), 640);
+  // With a real marker the same answers give the high resolution version.
+  Harness::Sh("rmdir '" + h.Path("Data/Graphics/1024.txt") + "'");
+  h.WriteText("Data/Graphics/1024.txt", "1024 x 768 graphics mode unlocked.");
+  ASSERT_EQ(h.Run("--seed 10 --answers yes,yes --frames 5 --dump-state end.json"), 0) << h.ReadText("stderr.txt");
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "screenWidth"), 1024);
+}
+
+}  // namespace
