@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/core.h"
 
@@ -77,12 +80,52 @@ inline uint32_t Pack(u16 r, u16 g, u16 b) {
 }
 
 // n pixels of a masked run, tinted.
-VZ_WIDE_KERNEL void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
+VZ_WIDE_KERNEL void TintRunPlain(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
   for (int i = 0; i < n; ++i) {
     const uint32_t p = s[i];
     d[i] = Pack(Div255(Mul(Ch(p, 16), t.r)), Div255(Mul(Ch(p, 8), t.g)), Div255(Mul(Ch(p, 0), t.b)));
   }
 }
+
+#if defined(__x86_64__)
+// The same with AVX2 on whole registers: the bytes of the pixels widened to 16-bit
+// lanes in place (B, G, R, A order), multiplied by the tint (0 for alpha,
+// which is then set), divided by 255 exactly as Div255 does, narrowed back.
+// The compiler's own vectorisation of the loop above shuffles every channel
+// apart and is several times slower.
+__attribute__((target("avx2"))) void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                                 Tint t) {
+  const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0);
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+  }
+  TintRunPlain(d + i, s + i, n - i, t);
+}
+
+const bool gHaveAvx2 = [] {
+  __builtin_cpu_init();  // may run before the library's own set-up
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+inline void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
+  if (gHaveAvx2)
+    TintRunAvx2(d, s, n, t);
+  else
+    TintRunPlain(d, s, n, t);
+}
+#else
+inline void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
+  TintRunPlain(d, s, n, t);
+}
+#endif
 
 // n pixels of a frame under Mode; ga is the global alpha 0..255.
 template <int Mode>
