@@ -108,6 +108,7 @@ bool ParseLevel(const std::string& path, int number, Level& out, Errors& errors)
         errors.push_back(Where(path, int(i) + 1) + "zone must be a number 0-5");
       } else {
         out.zone = z;
+        out.zoneLine = int(i) + 1;
         haveZone = true;
       }
     } else if (key == "title") {
@@ -168,7 +169,7 @@ void CheckLevel(const Level& lv, Errors& errors) {
   if (lv.number > 0) {
     int zone = lv.number >= 61 ? 5 : (lv.number - 1) / 10;
     if (lv.zone != zone)
-      errors.push_back(Where(path, 1) + "level " + std::to_string(lv.number) + " belongs to zone " +
+      errors.push_back(Where(path, lv.zoneLine) + "level " + std::to_string(lv.number) + " belongs to zone " +
                        std::to_string(zone) + ", header says " + std::to_string(lv.zone));
   }
   // Springs: 3 over 13, never in the bottom row; every 13 under a 3.

@@ -30,6 +30,7 @@ struct Level {
   std::array<int, kCells> lineOf{}; // source line of each cell (for messages)
   std::vector<Ring> rings;          // column by column, top to bottom
   int mapLine = 0;                  // line of the "map" keyword
+  int zoneLine = 1;                 // line of the zone header
 };
 
 // One message per fault, each "file:line: message".
