@@ -261,11 +261,13 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
 void PlatformStart(const RunOptions& options) {
   gOptions = options;
   gStarted = true;
-  // Output paths are taken relative to where the run was started, before
-  // changing into the data folder.
-  char cwd[4096];
-  std::string base;
-  if (getcwd(cwd, sizeof cwd)) base = cwd;
+  // Relative paths, the data folder's included, are taken from where the
+  // process started, so that a second start (tests) finds the same places.
+  static std::string base;
+  if (base.empty()) {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) base = cwd;
+  }
   auto absolute = [&](std::string& p) {
     if (!p.empty() && p[0] != '/' && !base.empty()) p = base + "/" + p;
   };
@@ -276,11 +278,18 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.soundLog);
   absolute(gOptions.audioOut);
   absolute(gOptions.frameTimes);
-  if (!gOptions.dataDir.empty() && chdir(gOptions.dataDir.c_str()) != 0) {
+  std::string data = gOptions.dataDir;
+  absolute(data);
+  if (!data.empty() && chdir(data.c_str()) != 0) {
     std::fprintf(stderr, "varko-zeel: cannot use data folder %s: %s\n", gOptions.dataDir.c_str(),
                  std::strerror(errno));
     std::exit(2);
   }
+  for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery}) {
+    if (*f) std::fclose(*f);
+    *f = nullptr;
+  }
+  gLastDumpedFrame = -1;
   if (!gOptions.drawLog.empty()) gDrawLog = OpenOutput(gOptions.drawLog);
   if (!gOptions.soundLog.empty()) gSoundLog = OpenOutput(gOptions.soundLog);
   if (!gOptions.frameTimes.empty()) gFrameTimes = OpenOutput(gOptions.frameTimes);

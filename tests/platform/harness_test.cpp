@@ -1,6 +1,7 @@
 // The harness: command line, script lines, frame ranges, answers and the
 // timing of scripted input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -241,6 +242,30 @@ TEST(Harness, ScriptedEventsAreSeenFromTheFrameAfter) {
   InjectKey('A', false);
   InjectJoyButton(1, 2, false);
   InjectJoyAxis(1, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A second start (as test fixtures may do) resolves a relative data folder
+// from where the process started, not from the folder the first start
+// changed into.
+TEST(Harness, RestartingFindsTheSameDataFolder) {
+  char start[4096];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);  // where the first start ran
+  const std::string name = "vz-start-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+  RunOptions o;
+  o.headless = true;
+  o.dataDir = name;
+  PlatformStart(o);
+  PlatformStart(o);
+  char now[4096];
+  ASSERT_NE(getcwd(now, sizeof now), nullptr);
+  EXPECT_EQ(std::string(now), std::string(start) + "/" + name);
+  ASSERT_EQ(chdir(start), 0);
+  rmdir(name.c_str());
 }
 
 }  // namespace
