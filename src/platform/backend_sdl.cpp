@@ -3,6 +3,7 @@
 // picture itself comes from the software compositor and is uploaded as one
 // streaming texture per frame. Sound is the audio part's business.
 #include <SDL.h>
+#include <dirent.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +233,56 @@ void SdlStart() {
   SdlPumpEvents();
 }
 
+// Whether the machine has a graphics device of its own (a render node, or
+// NVIDIA's driver).
+bool HaveGpu() {
+  if (DIR* dir = opendir("/dev/dri")) {
+    bool found = false;
+    while (dirent* e = readdir(dir))
+      if (!std::strncmp(e->d_name, "renderD", 7) || !std::strncmp(e->d_name, "card", 4)) found = true;
+    closedir(dir);
+    if (found) return true;
+  }
+  FILE* f = std::fopen("/dev/nvidiactl", "r");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+// OpenGL drawn on the processor (Mesa's llvmpipe or softpipe).
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6)) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
+// Without a graphics device, "accelerated" means OpenGL emulated on the
+// processor: most of a core (and tens of MB) to show one 640 x 480 picture
+// 75 times a second, where SDL's own software renderer copies it to the
+// window for a few percent of a core. SDL_RENDER_DRIVER, when set, decides.
+SDL_Renderer* CreateFrameRenderer(SDL_Window* window) {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool chosen = hint && *hint;
+  SDL_Renderer* renderer = nullptr;
+  if (chosen || HaveGpu()) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && !chosen && SoftwareGl(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (!renderer) {
+    // The window's own picture would otherwise go through emulated OpenGL
+    // as well (SDL_FRAMEBUFFER_ACCELERATION in the environment still wins).
+    if (!chosen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer;
+}
+
 void SdlOpenDisplay(int width, int height, bool fullScreen) {
   if (!gStarted) return;
   gFullScreen = fullScreen;
@@ -241,8 +292,7 @@ void SdlOpenDisplay(int width, int height, bool fullScreen) {
     gWindow = SDL_CreateWindow(gTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (!gWindow) Fail("cannot open the window");
-    gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED);
-    if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    gRenderer = CreateFrameRenderer(gWindow);
     if (!gRenderer) Fail("cannot open the window");
   } else {
     SDL_SetWindowSize(gWindow, width, height);
@@ -368,7 +418,9 @@ void SdlStop() {
   gTexture = nullptr;
   gRenderer = nullptr;
   gWindow = nullptr;
-  if (gStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The sound device is closed by now (EndRun finishes the audio first), so
+  // all of SDL can go, its helpers (D-Bus and the like) included.
+  if (gStarted) SDL_Quit();
   gStarted = false;
 }
 
