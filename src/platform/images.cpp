@@ -106,6 +106,16 @@ bool DecodePng(const char* path, std::vector<uint32_t>& out, int& w, int& h) {
     png_image_free(&img);
     return false;
   }
+  // Deflate packs at most about 1032 bytes into one, and a row holds at least
+  // a filter byte and one bit a pixel: a small damaged file claiming a huge
+  // picture would otherwise cost a gigabyte before the decoder gives up.
+  const double leastRowBytes = 1.0 + (img.width + 7) / 8;
+  if (leastRowBytes * img.height > 1040.0 * static_cast<double>(FileSize(path))) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: too small for %ux%u pixels\n", path,
+                 img.width, img.height);
+    png_image_free(&img);
+    return false;
+  }
   out.assign(static_cast<size_t>(img.width) * img.height, 0);
   if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
     std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
