@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,8 +39,8 @@ struct RunResult {
 };
 
 // Runs a program to its end with stdout (and, when quiet, stderr) sent to
-// /dev/null.
-RunResult Run(const std::vector<std::string>& args, bool quiet) {
+// /dev/null; with watchMemory, its peak resident memory too.
+RunResult Run(const std::vector<std::string>& args, bool quiet, bool watchMemory = false) {
   RunResult r;
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,11 +56,27 @@ RunResult Run(const std::vector<std::string>& args, bool quiet) {
   if (err != 0) return r;
   int status = 0;
   struct rusage ru {};
-  if (wait4(pid, &status, 0, &ru) != pid) return r;
+  // The child's own high-water mark, read from /proc while it runs: the
+  // rusage figure would also count this process's memory from before the
+  // child's exec.
+  char statusPath[64];
+  std::snprintf(statusPath, sizeof statusPath, "/proc/%d/status", static_cast<int>(pid));
+  for (;;) {
+    const pid_t done = wait4(pid, &status, watchMemory ? WNOHANG : 0, &ru);
+    if (done == pid) break;
+    if (done < 0) return r;
+    if (std::FILE* f = std::fopen(statusPath, "r")) {
+      char line[256];
+      long kb = 0;
+      while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) r.maxRssKb = std::max(r.maxRssKb, kb);
+      std::fclose(f);
+    }
+    usleep(5000);
+  }
   r.wallSeconds = bench::NowSeconds() - t0;
   r.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                  1e-6 * static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
-  r.maxRssKb = ru.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.ok = r.status == 0;
   return r;
@@ -173,7 +190,7 @@ void BM_PlayPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     r = Run(GameArgs({"--level", "1", "--players", "4", "--check-ranges", "--script", script, "--frames",
                       std::to_string(frames)}),
-            false);
+            false, true);
     state.SetIterationTime(r.wallSeconds);
   }
   std::remove(script.c_str());
