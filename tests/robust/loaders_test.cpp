@@ -134,6 +134,7 @@ TEST_F(Loaders, SaveSeedsAndKeptInputs) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Loads the picture with 256 MB of address space to spare; exits 0 when it
 // was refused.
 [[noreturn]] void LoadWithLittleRoom(const char* path) {
@@ -147,6 +148,7 @@ TEST_F(Loaders, SaveSeedsAndKeptInputs) {
   setrlimit(RLIMIT_AS, &limit);
   std::exit(LoadPicture(path) == 0 ? 0 : 1);
 }
+#endif
 
 // A 69-byte file whose header claims 16384 x 16384 pixels used to cost a
 // gigabyte before the decoder found the data missing: with 256 MB of

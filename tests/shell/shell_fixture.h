@@ -44,7 +44,7 @@ class ShellTest : public ::testing::Test {
   static void WriteRaw(const char* path, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(path, "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // data() may be null
     std::fclose(f);
   }
 
