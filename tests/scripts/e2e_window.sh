@@ -79,8 +79,27 @@ wait_window() {  # pattern timeout-seconds
 shot() { import -window "$win" "$1" 2>/dev/null || fail "screenshot $1"; }
 # Mean brightness (0-1) of a region WxH+X+Y of a screenshot.
 mean() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
+# True when the region's mean brightness on screen now lies in lo..hi.
+screen_is() {
+  shot "$work/now.png"
+  awk -v m="$(mean "$work/now.png" "$1")" -v lo="$2" -v hi="$3" 'BEGIN { exit !(m >= lo && m <= hi) }'
+}
+# wait_for WHAT SECONDS COMMAND...: polls, since a loaded machine runs the
+# game slower than real time.
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  for _ in $(seq $((limit * 5))); do
+    "$@" && return 0
+    kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for $what"
+    sleep 0.2
+  done
+  fail "timed out waiting for $what"
+}
 key() { xdotool key --delay 60 "$@"; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+level_in_save() { od -An -t d4 -N 4 "$work/save.vrk" 2>/dev/null | tr -d ' '; }
+save_written() { [ "$(stat -c %s "$work/save.vrk" 2>/dev/null)" = 56 ]; }
 
 cd "$work"
 "$bin" >"$work/game.log" 2>&1 &
@@ -99,12 +118,15 @@ name=$(xwininfo -id "$win" | sed -n 's/.*"\(.*\)".*/\1/p' | head -1)
 [ "$name" = "Varko Zeel" ] || fail "window title is '$name'"
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 
-# Maker splash (about 6 s), then the saved-game notice (about 8 s).
-sleep 9
-shot "$work/notice.png"
-[ "$(mean "$work/notice.png" 640x40+0+210)" != 0 ] || fail "the notice shows nothing"
-sleep 8
-# Level 5 resumed: run right, jump with right Ctrl and right Shift.
+# After the maker splash, the notice: its first letters left of where the
+# maker logo stood.
+wait_for "the saved-game notice" 60 screen_is 60x16+135+220 0.05 1
+cp "$work/now.png" "$work/notice.png"
+# Level 5 resumed and faded in. The game has read the save; take it away
+# so that the quit below must write it anew.
+wait_for "the resumed level" 60 screen_is 640x480+0+0 0.3 1
+rm -f "$work/save.vrk"
+# Run right, jump with right Ctrl (X keycode 105) and right Shift (62).
 hold Right 1.0
 key 105
 sleep 0.4
@@ -116,21 +138,20 @@ shot "$work/pause.png"
 key p
 sleep 0.5
 key Escape
-sleep 3
-lvl=$(od -An -t d4 -N 4 "$work/save.vrk" | tr -d ' ')
-[ "$lvl" = 5 ] || fail "the save file holds level '$lvl' after quitting level 5"
+wait_for "the save after quitting level 5" 30 save_written
+[ "$(level_in_save)" = 5 ] || fail "the save file holds level '$(level_in_save)' after quitting level 5"
+cp "$work/save.vrk" "$work/save.level5"
 
 # Title screen: join with set A (right Ctrl) and set B (Space), start.
-sleep 1.5
-shot "$work/title.png"
-[ "$(mean "$work/title.png" 640x200+0+80)" != 0 ] || fail "the title screen is black"
+wait_for "the title screen" 30 screen_is 640x200+0+80 0.1 0.4
+cp "$work/now.png" "$work/title.png"
 key 105
 sleep 0.3
 key space
 sleep 0.3
 key 105
-sleep 3
-# Both keyboard sets at once in a split-screen level.
+wait_for "the split-screen level" 30 screen_is 640x480+0+0 0.3 1
+# Both keyboard sets at once.
 xdotool keydown Right keydown d
 sleep 1.5
 xdotool keyup Right keyup d
@@ -139,19 +160,22 @@ sleep 1
 shot "$work/split.png"
 top=$(mean "$work/split.png" 640x200+0+20)
 bottom=$(mean "$work/split.png" 640x200+0+260)
-[ "$top" != 0 ] && [ "$bottom" != 0 ] || fail "a view of the split screen is black"
+awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t > 0.2 && b > 0.2) }' ||
+  fail "a view of the split screen is dark ($top, $bottom)"
+# The separator between the two views: one flat row at y 239.
+sep=$(convert "$work/split.png" -crop 640x1+0+239 -colorspace Gray -format '%[fx:standard_deviation]' info:)
+awk -v s="$sep" 'BEGIN { exit !(s < 0.05) }' || fail "no view separator at y 239 (deviation $sep)"
 key p
 sleep 0.4
 key p
 sleep 0.3
 key Escape
+wait_for "the title screen again" 30 screen_is 640x200+0+80 0.1 0.4
+cmp -s "$work/save.vrk" "$work/save.level5" || fail "quitting level 1 changed the save"
+# Escape with nobody joined quits the game (once the title screen listens).
 sleep 2
-lvl=$(od -An -t d4 -N 4 "$work/save.vrk" | tr -d ' ')
-[ "$lvl" = 5 ] || fail "quitting level 1 changed the save (level '$lvl')"
-# Escape with nobody joined quits the game.
-sleep 1
 key Escape
-for _ in $(seq 60); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$gpid" 2>/dev/null && fail "the game did not quit from the title screen"
 wait "$gpid"
 status=$?
