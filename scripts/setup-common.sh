@@ -5,7 +5,7 @@
 VZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VZ_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev
   libogg-dev libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils
-  xfonts-base vorbis-tools imagemagick clang libclang-rt-14-dev)
+  xfonts-base vorbis-tools imagemagick clang libclang-rt-14-dev python3)
 
 vz_install_packages() {
   local missing=()
