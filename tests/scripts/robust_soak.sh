@@ -97,7 +97,8 @@ for ((j = 0; j < jobs; ++j)); do
   runs=$((runs + r))
 done
 cat "$work"/lane*/summary.txt > "$work/all.txt"
-levels=$(grep -o '"levelNumber":[0-9]*' "$work/all.txt" | cut -d: -f2 | sort -un | tr '\n' ' ')
+# Level 0: before the first game of a run (splash, title screen).
+levels=$(grep -o '"levelNumber":[0-9]*' "$work/all.txt" | cut -d: -f2 | sort -un | grep -v '^0$' | tr '\n' ' ')
 count_levels=$(echo "$levels" | wc -w)
 bosses=$(for l in $levels; do [ $((l % 10)) -eq 0 ] || [ "$l" -eq 61 ] && echo "$l"; done | tr '\n' ' ')
 ends() { grep -c "\"levelEnd\":$1," "$work/all.txt"; }
