@@ -162,14 +162,17 @@ void JoystickPlayer(Script& s, Rng& r, int port) {
   }
 }
 
-// Joins four players on the title screen and starts; during play these are
-// only jumps.
-void Rejoin(Script& s, long f) {
+// Joins players on the title screen and starts; during play these are only
+// jumps. Mostly all four; now and then player one alone, whose three lives
+// are soon gone once cheating is off, so that games end in game over too.
+void Rejoin(Script& s, Rng& r, long f) {
   s.Tap(f, "RCtrl");
-  s.Tap(f, "Space");
-  for (int port = 0; port < 2; ++port) {
-    s.Button(f, port, 0, true);
-    s.Button(f + 1, port, 0, false);
+  if (r.Chance(70)) {
+    s.Tap(f, "Space");
+    for (int port = 0; port < 2; ++port) {
+      s.Button(f, port, 0, true);
+      s.Button(f + 1, port, 0, false);
+    }
   }
   s.Tap(f + 8, "RCtrl");
 }
@@ -200,7 +203,7 @@ void GlobalEvents(Script& s, Rng& r) {
     s.Up(f + 10, "LShift");
     cheatOn = !cheatOn;
     // On for a long while, off for a shorter one.
-    nextToggle = f + (cheatOn ? r.Range(3000, 40000) : r.Range(2000, 15000));
+    nextToggle = f + (cheatOn ? r.Range(3000, 40000) : r.Range(4000, 30000));
   };
   for (long f = r.Range(100, 400); f < s.frames; f += r.Range(40, 700)) {
     if (f >= nextToggle) {
@@ -209,7 +212,7 @@ void GlobalEvents(Script& s, Rng& r) {
       continue;
     }
     if (f >= nextRejoin) {
-      Rejoin(s, f);
+      Rejoin(s, r, f);
       nextRejoin = f + r.Range(1500, 5000);
       f += 20;
       continue;
@@ -247,7 +250,7 @@ void GlobalEvents(Script& s, Rng& r) {
       // Quit the level; the title screen follows the fade.
       s.Tap(f, "RCtrl");
       s.Tap(f + 40, "Escape");
-      Rejoin(s, f + 40 + r.Range(140, 260));
+      Rejoin(s, r, f + 40 + r.Range(140, 260));
       nextRejoin = f + 40 + r.Range(600, 1200);
       f += 300;
     } else if (pick < 76) {
