@@ -129,6 +129,17 @@ void HurtRule(int p) {
   if (gs.playerTimer[p] > 80) Stand(p);
 }
 
+void LoseRingsOrDie(int p) {
+  if (gs.playerRings[p] <= 0) {
+    gs.playerState[p] = PLAYER_DYING;
+    gs.playerTimer[p] = 0;
+    PlayEffect(SFX_DEFEAT, p);
+  } else {
+    DropRings(p, gs.playerRings[p]);
+    PlayEffect(SFX_SPIKE, p);
+  }
+}
+
 }  // namespace player
 
 void HurtPlayer(int p, int hazardCentreX) {
@@ -138,12 +149,5 @@ void HurtPlayer(int p, int hazardCentreX) {
   const bool knockRight = gs.playerX[p] + 22 >= hazardCentreX;
   const bool facingRight = gs.playerFacing[p] == FACING_RIGHT;
   gs.playerState[p] = knockRight == facingRight ? PLAYER_HURT_AHEAD : PLAYER_HURT_BACK;
-  if (gs.playerRings[p] <= 0) {
-    gs.playerState[p] = PLAYER_DYING;
-    gs.playerTimer[p] = 0;
-    PlayEffect(SFX_DEFEAT, p);
-  } else {
-    DropRings(p, gs.playerRings[p]);
-    PlayEffect(SFX_SPIKE, p);
-  }
+  LoseRingsOrDie(p);
 }

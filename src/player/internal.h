@@ -39,4 +39,7 @@ void HurtRule(int p);
 // Shared by the spring throw and the respawn rise (movement.cpp).
 void SprungRule(int p);
 
+// A hurt player's rings are his shield: he drops them, or dies without any.
+void LoseRingsOrDie(int p);
+
 }  // namespace player

@@ -90,14 +90,7 @@ void TouchTile(int p, int k) {
   if (gs.playerInvuln[p] == 0 && gs.cheatMode == 0 && Hazard(kind)) {
     gs.playerState[p] = Rand(PLAYER_HURT_BACK, PLAYER_HURT_AHEAD);
     gs.playerTimer[p] = 0;
-    if (gs.playerRings[p] <= 0) {
-      gs.playerState[p] = PLAYER_DYING;
-      gs.playerTimer[p] = 0;
-      PlayEffect(SFX_DEFEAT, p);
-    } else {
-      DropRings(p, gs.playerRings[p]);
-      PlayEffect(SFX_SPIKE, p);
-    }
+    LoseRingsOrDie(p);
   }
   if (gs.levelMap[k] == kSinkingFloor) gs.levelMap[k] = kSinkingFloorPressed;
 }
