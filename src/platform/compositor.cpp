@@ -93,21 +93,30 @@ VZ_WIDE_KERNEL void TintRunPlain(uint32_t* __restrict d, const uint32_t* __restr
 // which is then set), divided by 255 exactly as Div255 does, narrowed back.
 // The compiler's own vectorisation of the loop above shuffles every channel
 // apart and is several times slower.
+__attribute__((target("avx2"))) inline __m256i TintEight(__m256i p, __m256i tint) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
+  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+  return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+
 __attribute__((target("avx2"))) void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
                                                  Tint t) {
   const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0);
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintEight(p, tint));
   }
-  TintRunPlain(d + i, s + i, n - i, t);
+  // The last 1-7 pixels (most runs of ragged sprites are short) in one
+  // masked step: pixels past the run are neither read nor written.
+  if (i < n) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, TintEight(p, tint));
+  }
 }
 
 const bool gHaveAvx2 = [] {
