@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float FADE_STEP = 0.01f;
-constexpr int HOLD_FRAMES = 400;
 constexpr int EMERALDS = 6;
 
 // The people behind the game are credited together, as a team.
@@ -18,7 +16,10 @@ const char* const kDesignName1 = "THE VARKO";
 const char* const kDesignName2 = "ZEEL TEAM";
 const char* const kTestingName = "THE TEAM";
 
-void DrawPage(int page, int xo, int y0) {
+void DrawPage(int page) {
+  const bool big = gs.screenWidth != 640;
+  const int xo = big ? 192 : 0;
+  const int y0 = big ? 360 : 220;
   const bool allEmeralds = gs.emeraldsCollected >= EMERALDS;
   switch (page) {
     case 0:
@@ -59,37 +60,4 @@ void DrawPage(int page, int xo, int y0) {
 
 }  // namespace
 
-void ShowCreditsPage(int page) {
-  const bool big = gs.screenWidth != 640;
-  const int xo = big ? 192 : 0;
-  const int y0 = big ? 360 : 220;
-  float alpha = 1.0f;
-  int phase = 0;
-  int frame = 0;
-  while (phase == 0 || phase == 1) {
-    frame += 1;
-    Clear();
-    render::NormalDrawing();
-    DrawPage(page, xo, y0);
-    if (phase == 0) {
-      alpha -= FADE_STEP;
-      if (alpha < 0.0f && frame > HOLD_FRAMES) {
-        alpha = 0.0f;
-        phase = 1;
-      }
-    } else {
-      alpha += FADE_STEP;
-      if (alpha > 1.0f) {
-        alpha = 1.0f;
-        phase = 2;
-      }
-    }
-    render::DrawFadeOverlay(alpha);
-    Present();
-  }
-  render::NormalDrawing();
-  Clear();
-  Present();
-  Delay(1000);
-  FlushKeys();
-}
+void ShowCreditsPage(int page) { render::RunTextCard(DrawPage, page); }

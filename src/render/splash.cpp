@@ -10,15 +10,6 @@ namespace {
 
 constexpr int LOGO_WIDTH = 240;
 
-// Blend MASK, alpha 1.0, white; a black screen; then one black second.
-void CloseCard() {
-  render::NormalDrawing();
-  Clear();
-  Present();
-  Delay(1000);
-  FlushKeys();
-}
-
 // Escape, Space, Enter and pad 0's button 0 in this order; the first one
 // pressed ends the poll, so a later one stays pending.
 bool SkipPressed() {
@@ -59,34 +50,11 @@ void ShowMakerSplash() {
       phase = 1;
     }
   }
-  CloseCard();
+  render::CloseCard();
 }
 
 void ShowSaveNotice() {
-  const int y = gs.screenWidth == 640 ? 220 : 360;
-  float alpha = 1.0f;
-  int phase = 0;
-  int frame = 0;
-  while (phase == 0 || phase == 1) {
-    frame += 1;
-    Clear();
-    render::NormalDrawing();
-    DrawMenuText("PREVIOUS GAME SAVE LOADED", -1, y);
-    if (phase == 0) {
-      alpha -= 0.01f;
-      if (alpha < 0.0f && frame > 400) {
-        alpha = 0.0f;
-        phase = 1;
-      }
-    } else {
-      alpha += 0.01f;
-      if (alpha > 1.0f) {
-        alpha = 1.0f;
-        phase = 2;
-      }
-    }
-    render::DrawFadeOverlay(alpha);
-    Present();
-  }
-  CloseCard();
+  render::RunTextCard(
+      [](int y) { DrawMenuText("PREVIOUS GAME SAVE LOADED", -1, y); },
+      gs.screenWidth == 640 ? 220 : 360);
 }

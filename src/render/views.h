@@ -13,4 +13,12 @@ void DrawFadeOverlay(float alpha);
 // Normal drawing: blend MASK, alpha 1.0, white.
 void NormalDrawing();
 
+// Closing of every card: normal drawing, a black screen, one black second,
+// keys forgotten.
+void CloseCard();
+// A card of menu text that no key shortens: it fades in over about 100
+// frames, holds until frame 401, fades out over 101 frames, then closes.
+// draw(arg) draws its texts each frame.
+void RunTextCard(void (*draw)(int arg), int arg);
+
 }  // namespace render
