@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/bench_game.h"
@@ -250,6 +251,7 @@ void BM_PlayAllocations(benchmark::State& state) {
   state.counters["allocations"] = static_cast<double>(allocations);
   state.counters["frames"] = static_cast<double>(frames * static_cast<long>(state.iterations()));
 }
-BENCHMARK(BM_PlayAllocations)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The smoke run (VZ_BENCH_QUICK) plays a short stretch only.
+BENCHMARK(BM_PlayAllocations)->Arg(std::getenv("VZ_BENCH_QUICK") ? 500 : 10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
