@@ -32,6 +32,9 @@ struct Image {
   std::vector<Span> spans;       // every row's opaque runs, frame after frame
   std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
   bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)
+  // For overlap tests of frames up to 64 wide: each frame's mask rows, then
+  // zero rows, so a test can AND a fixed number of rows without bounds.
+  std::vector<uint64_t> paddedMasks;
   std::string name;              // for the draw log; empty = "img#N"
 };
 

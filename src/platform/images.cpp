@@ -5,6 +5,9 @@
 // more): a bitmask (rows of 64-bit words, bit x = pixel x) for overlap
 // tests, and the opaque runs of each row for masked drawing.
 #include <png.h>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,17 @@ namespace vzp {
 namespace {
 
 std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
+
+// What PixelOverlap needs of an image, in one flat table by handle (the
+// same index as gImages): one lookup a side instead of a pointer chase
+// through the Image and its vectors.
+struct OverlapImage {
+  const uint64_t* masks = nullptr;    // Image::paddedMasks, height + rows a frame; null: wide image
+  const Image::Box* boxes = nullptr;  // Image::opaqueBox
+  int frames = 0, width = 0, height = 0;
+  int rows = 0;                       // most opaque rows in any frame, rounded up to 4
+};
+std::vector<OverlapImage> gOverlap;  // handle N is gOverlap[N - 1]
 uint32_t gMaskRgb = 0x000000;                 // black until the game says otherwise
 char gLogName[32];
 
@@ -65,6 +79,27 @@ void BuildOpacity(Image& im) {
   }
 }
 
+// The overlap record of a new image (and its padded masks if it is at most
+// 64 wide and not very tall).
+OverlapImage MakeOverlapRecord(Image& im) {
+  OverlapImage o;
+  o.boxes = im.opaqueBox.data();
+  o.frames = im.frames;
+  o.width = im.width;
+  o.height = im.height;
+  if (im.maskWords != 1 || im.height > 256) return o;
+  int most = 0;
+  for (const Image::Box& box : im.opaqueBox) most = std::max(most, box.y1 - box.y0);
+  o.rows = (most + 3) & ~3;
+  const size_t stride = static_cast<size_t>(im.height + o.rows);
+  im.paddedMasks.assign(static_cast<size_t>(im.frames) * stride, 0);
+  for (int f = 0; f < im.frames; ++f)
+    std::memcpy(im.paddedMasks.data() + static_cast<size_t>(f) * stride,
+                im.masks.data() + static_cast<size_t>(f) * im.height, static_cast<size_t>(im.height) * 8);
+  o.masks = im.paddedMasks.data();
+  return o;
+}
+
 // Cuts frames of fw x fh out of a picture of pw x ph, frames numbered left
 // to right, then down; frames (or parts) beyond the picture are transparent.
 int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
@@ -86,6 +121,7 @@ int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first
     }
   }
   BuildOpacity(*im);
+  gOverlap.push_back(MakeOverlapRecord(*im));
   gImages.push_back(std::move(im));
   return static_cast<int>(gImages.size());
 }
@@ -222,21 +258,10 @@ inline uint64_t MaskBits(const uint64_t* row, int words, int start) {
   return v;
 }
 
-// Whether (left >> shift) & right is non-zero in any of the rows. Without a
-// branch per row the loop goes through vector registers two or four rows at
-// a time; sprites are a few dozen rows high.
-inline bool AnyRowMeets(const uint64_t* __restrict left, const uint64_t* __restrict right, int rows, int shift) {
-  uint64_t any = 0;
-  for (int i = 0; i < rows; ++i) any |= (left[i] >> shift) & right[i];
-  return any != 0;
-}
-
-}  // namespace
-
-bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
-  const Image* ia = GetImage(a);
-  const Image* ib = GetImage(b);
-  if (!ia || !ib || fa < 0 || fb < 0 || fa >= ia->frames || fb >= ib->frames) return false;
+// Frames of which at least one is wider than 64 pixels: only where the
+// boxes around both frames' opaque pixels meet, a word of 64 columns at a
+// time.
+bool WideOverlap(const Image* ia, int ax, int ay, int fa, const Image* ib, int bx, int by, int fb) {
   // Only where the boxes around both frames' opaque pixels meet, in screen
   // pixels: most near misses end here.
   const Image::Box& ba = ia->opaqueBox[static_cast<size_t>(fa)];
@@ -250,15 +275,6 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) 
   const uint64_t* mb = ib->masks.data() + static_cast<size_t>(fb) * ib->height * ib->maskWords;
   const int width = static_cast<int>(x1 - x0);
   const int startA = static_cast<int>(x0 - ax), startB = static_cast<int>(x0 - bx);
-  if (ia->maskWords == 1 && ib->maskWords == 1) {
-    // Frames up to 64 pixels wide (all of the game's sprites): one word a
-    // row. The frame further left is shifted into the other's columns (less
-    // than 64 apart, as the boxes meet); bits outside either box are 0.
-    const bool aLeft = ax <= bx;
-    const uint64_t* left = aLeft ? ma + (y0 - ay) : mb + (y0 - by);
-    const uint64_t* right = aLeft ? mb + (y0 - by) : ma + (y0 - ay);
-    return AnyRowMeets(left, right, static_cast<int>(y1 - y0), aLeft ? bx - ax : ax - bx);
-  }
   for (long y = y0; y < y1; ++y) {
     const uint64_t* ra = ma + static_cast<size_t>(y - ay) * ia->maskWords;
     const uint64_t* rb = mb + static_cast<size_t>(y - by) * ib->maskWords;
@@ -269,6 +285,58 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) 
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
+  const size_t ua = static_cast<unsigned>(a) - 1u, ub = static_cast<unsigned>(b) - 1u;
+  if (ua >= gOverlap.size() || ub >= gOverlap.size()) return false;
+  const OverlapImage& A = gOverlap[ua];
+  const OverlapImage& B = gOverlap[ub];
+  if (static_cast<unsigned>(fa) >= static_cast<unsigned>(A.frames) ||
+      static_cast<unsigned>(fb) >= static_cast<unsigned>(B.frames))
+    return false;
+  if (!A.masks || !B.masks) return WideOverlap(GetImage(a), ax, ay, fa, GetImage(b), bx, by, fb);
+  // Frame rectangles apart: how most of a frame's tests end.
+  const long dx = long{bx} - ax, dy = long{by} - ay;
+  if ((dx >= A.width) | (-dx >= B.width) | (dy >= A.height) | (-dy >= B.height)) return false;
+  // Both frames at most 64 wide, so less than 64 columns apart: the frame
+  // further left, shifted right by that, lines up with the other's columns
+  // (bits past a frame's width are 0). In A's rows, start where both frames
+  // have begun their opaque rows; the rows they share from there number at
+  // most the smaller `rows`. A start past a frame's end reads its zero rows,
+  // and so does reading on past it: no branch but the loop's, whose length
+  // depends on the images alone, so the test costs the same hit or miss.
+  const int d = static_cast<int>(dy);
+  const int top = std::max(A.boxes[fa].y0, B.boxes[fb].y0 + d);
+  const uint64_t* ra = A.masks + static_cast<size_t>(fa) * (A.height + A.rows) + std::min(top, A.height);
+  const uint64_t* rb = B.masks + static_cast<size_t>(fb) * (B.height + B.rows) + std::min(top - d, B.height);
+  // Which one is further left, chosen without a branch (it is a coin toss).
+  const uintptr_t swap = uintptr_t{0} - static_cast<uintptr_t>(dx < 0);
+  const uintptr_t both = (reinterpret_cast<uintptr_t>(ra) ^ reinterpret_cast<uintptr_t>(rb)) & swap;
+  const uint64_t* left = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(ra) ^ both);
+  const uint64_t* right = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(rb) ^ both);
+  const int shift = static_cast<int>(dx < 0 ? -dx : dx);
+  const int rows = std::min(A.rows, B.rows);
+#if defined(__x86_64__)
+  // Four rows a step in two SSE2 registers.
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < rows; i += 4) {
+    const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
+    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + 2));
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i + 2));
+    any = _mm_or_si128(any, _mm_or_si128(_mm_and_si128(_mm_srl_epi64(l0, count), r0),
+                                         _mm_and_si128(_mm_srl_epi64(l1, count), r1)));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff;
+#else
+  uint64_t any = 0;
+  for (int i = 0; i < rows; ++i) any |= (left[i] >> shift) & right[i];
+  return any != 0;
+#endif
 }
 
 bool WritePng(const char* path, const uint32_t* argb, int width, int height) {
