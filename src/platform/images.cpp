@@ -5,9 +5,6 @@
 // more): a bitmask (rows of 64-bit words, bit x = pixel x) for overlap
 // tests, and the opaque runs of each row for masked drawing.
 #include <png.h>
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -25,10 +22,11 @@ std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
 // same index as gImages): one lookup a side instead of a pointer chase
 // through the Image and its vectors.
 struct OverlapImage {
-  const uint64_t* masks = nullptr;    // Image::paddedMasks, height + rows a frame; null: wide image
-  const Image::Box* boxes = nullptr;  // Image::opaqueBox
-  int frames = 0, width = 0, height = 0;
-  int rows = 0;                       // most opaque rows in any frame, rounded up to 4
+  const uint64_t* masks = nullptr;  // Image::paddedMasks, `stride` rows a frame
+  int frames = 0;                   // 0 for images wider than 64 (or very tall): WideOverlap
+  int width = 0, height = 0;
+  int rows = 0;                     // height rounded up to 4: the rows a test ANDs
+  size_t stride = 0;                // height + rows
 };
 std::vector<OverlapImage> gOverlap;  // handle N is gOverlap[N - 1]
 uint32_t gMaskRgb = 0x000000;                 // black until the game says otherwise
@@ -83,18 +81,15 @@ void BuildOpacity(Image& im) {
 // 64 wide and not very tall).
 OverlapImage MakeOverlapRecord(Image& im) {
   OverlapImage o;
-  o.boxes = im.opaqueBox.data();
-  o.frames = im.frames;
   o.width = im.width;
   o.height = im.height;
   if (im.maskWords != 1 || im.height > 256) return o;
-  int most = 0;
-  for (const Image::Box& box : im.opaqueBox) most = std::max(most, box.y1 - box.y0);
-  o.rows = (most + 3) & ~3;
-  const size_t stride = static_cast<size_t>(im.height + o.rows);
-  im.paddedMasks.assign(static_cast<size_t>(im.frames) * stride, 0);
+  o.frames = im.frames;
+  o.rows = (im.height + 7) & ~7;
+  o.stride = static_cast<size_t>(im.height + o.rows);
+  im.paddedMasks.assign(static_cast<size_t>(im.frames) * o.stride, 0);
   for (int f = 0; f < im.frames; ++f)
-    std::memcpy(im.paddedMasks.data() + static_cast<size_t>(f) * stride,
+    std::memcpy(im.paddedMasks.data() + static_cast<size_t>(f) * o.stride,
                 im.masks.data() + static_cast<size_t>(f) * im.height, static_cast<size_t>(im.height) * 8);
   o.masks = im.paddedMasks.data();
   return o;
@@ -258,10 +253,13 @@ inline uint64_t MaskBits(const uint64_t* row, int words, int start) {
   return v;
 }
 
-// Frames of which at least one is wider than 64 pixels: only where the
-// boxes around both frames' opaque pixels meet, a word of 64 columns at a
-// time.
-bool WideOverlap(const Image* ia, int ax, int ay, int fa, const Image* ib, int bx, int by, int fb) {
+// Bad frames, and frames of which one is wider than 64 pixels (or very
+// tall): only where the boxes around both frames' opaque pixels meet, a
+// word of 64 columns at a time.
+__attribute__((noinline)) bool WideOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
+  const Image* ia = GetImage(a);
+  const Image* ib = GetImage(b);
+  if (!ia || !ib || fa < 0 || fb < 0 || fa >= ia->frames || fb >= ib->frames) return false;
   // Only where the boxes around both frames' opaque pixels meet, in screen
   // pixels: most near misses end here.
   const Image::Box& ba = ia->opaqueBox[static_cast<size_t>(fa)];
@@ -287,6 +285,25 @@ bool WideOverlap(const Image* ia, int ax, int ay, int fa, const Image* ib, int b
   return false;
 }
 
+// Four mask rows (8-byte aligned: rows start anywhere).
+typedef uint64_t Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+
+// Whether (left >> shift) & right is non-zero in any of the rows (a
+// multiple of 4, at least 4), four rows a step: one AVX2 register where the
+// processor has it, else two SSE2 ones (the compiler's vector types).
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+__attribute__((noinline)) bool AnyRowsMeet(const uint64_t* left, const uint64_t* right, int rows, int shift) {
+  Rows4 any = {0, 0, 0, 0};
+  int i = 0;
+  do {
+    any |= (*reinterpret_cast<const Rows4*>(left + i) >> shift) & *reinterpret_cast<const Rows4*>(right + i);
+    any |= (*reinterpret_cast<const Rows4*>(left + i + 4) >> shift) & *reinterpret_cast<const Rows4*>(right + i + 4);
+  } while ((i += 8) < rows);
+  return (any[0] | any[1] | any[2] | any[3]) != 0;
+}
+
 }  // namespace
 
 bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) {
@@ -294,49 +311,32 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) 
   if (ua >= gOverlap.size() || ub >= gOverlap.size()) return false;
   const OverlapImage& A = gOverlap[ua];
   const OverlapImage& B = gOverlap[ub];
+  // Bad frames, and any frame of a wide image (`frames` 0 here).
   if (static_cast<unsigned>(fa) >= static_cast<unsigned>(A.frames) ||
       static_cast<unsigned>(fb) >= static_cast<unsigned>(B.frames))
-    return false;
-  if (!A.masks || !B.masks) return WideOverlap(GetImage(a), ax, ay, fa, GetImage(b), bx, by, fb);
-  // Frame rectangles apart: how most of a frame's tests end.
+    return WideOverlap(a, ax, ay, fa, b, bx, by, fb);
+  // Frame rectangles apart (dx outside (-B.width, A.width), or dy likewise):
+  // how most of a frame's tests end.
   const long dx = long{bx} - ax, dy = long{by} - ay;
-  if ((dx >= A.width) | (-dx >= B.width) | (dy >= A.height) | (-dy >= B.height)) return false;
+  if ((static_cast<unsigned long>(dx + B.width - 1) >= static_cast<unsigned long>(A.width + B.width - 1)) |
+      (static_cast<unsigned long>(dy + B.height - 1) >= static_cast<unsigned long>(A.height + B.height - 1)))
+    return false;
   // Both frames at most 64 wide, so less than 64 columns apart: the frame
   // further left, shifted right by that, lines up with the other's columns
-  // (bits past a frame's width are 0). In A's rows, start where both frames
-  // have begun their opaque rows; the rows they share from there number at
-  // most the smaller `rows`. A start past a frame's end reads its zero rows,
-  // and so does reading on past it: no branch but the loop's, whose length
-  // depends on the images alone, so the test costs the same hit or miss.
-  const int d = static_cast<int>(dy);
-  const int top = std::max(A.boxes[fa].y0, B.boxes[fb].y0 + d);
-  const uint64_t* ra = A.masks + static_cast<size_t>(fa) * (A.height + A.rows) + std::min(top, A.height);
-  const uint64_t* rb = B.masks + static_cast<size_t>(fb) * (B.height + B.rows) + std::min(top - d, B.height);
+  // (bits past a frame's width are 0). From the first row both frames
+  // cover, AND the smaller `rows` rows of each: reading on past a frame's
+  // last row reads its zero rows. No branch but the loop's, whose length
+  // depends on the images alone, so a test costs the same hit or miss.
+  const long down = dy > 0 ? dy : 0;
+  const uint64_t* ra = A.masks + static_cast<size_t>(fa) * A.stride + down;
+  const uint64_t* rb = B.masks + static_cast<size_t>(fb) * B.stride + (down - dy);
   // Which one is further left, chosen without a branch (it is a coin toss).
   const uintptr_t swap = uintptr_t{0} - static_cast<uintptr_t>(dx < 0);
   const uintptr_t both = (reinterpret_cast<uintptr_t>(ra) ^ reinterpret_cast<uintptr_t>(rb)) & swap;
   const uint64_t* left = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(ra) ^ both);
   const uint64_t* right = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(rb) ^ both);
   const int shift = static_cast<int>(dx < 0 ? -dx : dx);
-  const int rows = std::min(A.rows, B.rows);
-#if defined(__x86_64__)
-  // Four rows a step in two SSE2 registers.
-  const __m128i count = _mm_cvtsi32_si128(shift);
-  __m128i any = _mm_setzero_si128();
-  for (int i = 0; i < rows; i += 4) {
-    const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
-    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + 2));
-    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
-    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i + 2));
-    any = _mm_or_si128(any, _mm_or_si128(_mm_and_si128(_mm_srl_epi64(l0, count), r0),
-                                         _mm_and_si128(_mm_srl_epi64(l1, count), r1)));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff;
-#else
-  uint64_t any = 0;
-  for (int i = 0; i < rows; ++i) any |= (left[i] >> shift) & right[i];
-  return any != 0;
-#endif
+  return AnyRowsMeet(left, right, std::min(A.rows, B.rows), shift);
 }
 
 bool WritePng(const char* path, const uint32_t* argb, int width, int height) {

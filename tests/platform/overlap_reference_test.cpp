@@ -1,6 +1,6 @@
 // PixelOverlap against a per-pixel reference on random frames: narrow and
 // wide, sparse and dense, blank frames, opaque boxes far from the frame's
-// edges, every relative position around a contact.
+// edges, every relative position around a contact; one very tall strip.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,7 +50,7 @@ bool Reference(const Sprite& a, int ax, int ay, int fa, const Sprite& b, int bx,
 }
 
 TEST(PixelOverlapReference, RandomFramesAgreeWithEveryPixel) {
-  const int sizes[][2] = {{1, 1}, {5, 9}, {12, 12}, {45, 47}, {63, 20}, {64, 56}, {65, 8}, {130, 33}};
+  const int sizes[][2] = {{1, 1}, {5, 9}, {12, 12}, {45, 47}, {63, 20}, {64, 56}, {65, 8}, {130, 33}, {7, 260}};
   std::vector<Sprite> sprites;
   for (const auto& s : sizes) sprites.push_back(MakeSprite(s[0], s[1], 4));
   int hits = 0, tests = 0;
