@@ -177,18 +177,36 @@ TEST(Scenario, FromTheSplashThroughTheTitleScreenIntoLevelOne) {
   EXPECT_EQ(Harness::Field(end, "levelEnd"), 0);
 }
 
-TEST(Scenario, LastLevelLeadsThroughTheCreditsBackToTheTitleScreen) {
+TEST(Scenario, LastLevelBossEscapesIntoTheCreditsAndBackToTheTitleScreen) {
   Harness h;
   h.WriteText("save.vrk", SaveBytes({30, 0, 3, 0, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
-  h.WriteText("done.txt", CheatOn(20) + "40 tap F11\n");
-  ASSERT_EQ(h.Run("--seed 12 --level 61 --players 1 --script done.txt --frames 9500 "
-                  "--dump-state end.json --sound-log sound.txt --log-frames 0-400"),
+  // Four players jump over and over under the ship. The cheat keeps them
+  // alive under the spike; their strikes still count.
+  std::string script = CheatOn(20);
+  for (int f = 100; f < 6000; f += 37) {
+    const std::string at = std::to_string(f), after = std::to_string(f + 1);
+    script += at + " tap RCtrl\n" + at + " tap Space\n" + at + " button 0 0 down\n" + after +
+              " button 0 0 up\n" + at + " button 1 0 down\n" + after + " button 1 0 up\n";
+  }
+  h.WriteText("boss.txt", script);
+  ASSERT_EQ(h.Run("--seed 12 --level 61 --players 4 --script boss.txt --frames 11500 "
+                  "--sound-log sound.txt --log-frames 0-4000 --dump-state dump.jsonl --dump-every 50"),
             0)
       << h.ReadText("stderr.txt");
+  const auto dumps = h.DumpLines("dump.jsonl");
+  ASSERT_FALSE(dumps.empty());
+  // The ship is struck down to 0 hit points and leaves the field while the
+  // level is still being played; then the last level counts as done.
+  bool escaped = false;
+  for (const std::string& d : dumps) {
+    if (Harness::Field(d, "levelNumber") != 61) continue;
+    if (Harness::Field(d, "bossHits") == 0 && Harness::Field(d, "enemyKind", 19) == -1) escaped = true;
+  }
+  EXPECT_TRUE(escaped) << "the boss never escaped";
   EXPECT_EQ(h.ReadText("Data/Graphics/1024.txt"), "1024 x 768 graphics mode unlocked.");
   EXPECT_FALSE(h.Exists("save.vrk")) << "the end of the game deletes the save";
   EXPECT_NE(h.ReadText("sound.txt").find("PlaySound musicOther[4]"), std::string::npos);
-  const std::string end = h.ReadText("end.json");
-  for (int p = 0; p < 4; ++p) EXPECT_EQ(Harness::Field(end, "playerControl", p), -1);
+  const std::string& end = dumps.back();
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(Harness::Field(end, "playerControl", p), -1) << "title screen";
   EXPECT_EQ(Harness::Field(end, "emeraldsCollected"), 0) << "no emerald after level 61";
 }
