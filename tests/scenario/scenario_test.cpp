@@ -195,14 +195,17 @@ TEST(Scenario, LastLevelBossEscapesIntoTheCreditsAndBackToTheTitleScreen) {
       << h.ReadText("stderr.txt");
   const auto dumps = h.DumpLines("dump.jsonl");
   ASSERT_FALSE(dumps.empty());
-  // The ship is struck down to 0 hit points and leaves the field while the
-  // level is still being played; then the last level counts as done.
-  bool escaped = false;
+  // The ship is struck down to 0 hit points and flies off; once it has left
+  // the field the last level counts as done (no F11 here).
+  bool escaping = false, done = false;
   for (const std::string& d : dumps) {
-    if (Harness::Field(d, "levelNumber") != 61) continue;
-    if (Harness::Field(d, "bossHits") == 0 && Harness::Field(d, "enemyKind", 19) == -1) escaped = true;
+    const long level = Harness::Field(d, "levelNumber");
+    if (level == 61 && Harness::Field(d, "bossHits") == 0 && Harness::Field(d, "enemyState", 19) == 4)
+      escaping = true;
+    if (level == 62 && Harness::Field(d, "levelEnd") == 4) done = escaping;
   }
-  EXPECT_TRUE(escaped) << "the boss never escaped";
+  EXPECT_TRUE(escaping) << "the boss never escaped";
+  EXPECT_TRUE(done) << "the game did not end after the escape";
   EXPECT_EQ(h.ReadText("Data/Graphics/1024.txt"), "1024 x 768 graphics mode unlocked.");
   EXPECT_FALSE(h.Exists("save.vrk")) << "the end of the game deletes the save";
   EXPECT_NE(h.ReadText("sound.txt").find("PlaySound musicOther[4]"), std::string::npos);
