@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise(strip, picture, data, size);
   Exercise(picture, strip, data, size);
   Clear();
+  // Forget this input's images: the pictures and their overlap records
+  // together, or the next input's handles would meet stale records.
   vzp::gImages.clear();
+  vzp::gOverlap.clear();
   return 0;
 }
