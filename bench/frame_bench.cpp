@@ -239,12 +239,7 @@ void BM_PlayAllocations(benchmark::State& state) {
     const long before = bench::Allocations();
     for (long f = 0; f < frames; ++f) {
       if (f % 150 == 0 || gs.levelEnd != LEVEL_PLAYING) gs = bench::BusyScene(640);
-      HandleCheatKeys();
-      UpdateGame();
-      DrawGameScreen();
-      CheckPause();
-      AnimateTiles();
-      Present();
+      PlayFrame();
     }
     allocations += bench::Allocations() - before;
   }

@@ -4,7 +4,10 @@
 
 void LoadLevel() {
   for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = -1;
-  const int32_t* rec = kLevelTable[gs.levelNumber - 1];
+  LoadLevelRecord(kLevelTable[gs.levelNumber - 1]);
+}
+
+void LoadLevelRecord(const int32_t* rec) {
   int at = 0;
   gs.tileSet = rec[at++];
   for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = rec[at++];

@@ -10,4 +10,7 @@
 extern const int32_t kLevelTable[LEVEL_COUNT][LEVEL_RECORD_SIZE];
 
 void LoadLevel();
+// Copies one record (header, cells, rings) into the live tables and the
+// rings' home copy; LoadLevel's work on a record of its choosing.
+void LoadLevelRecord(const int32_t* record);
 void AnimateTiles();

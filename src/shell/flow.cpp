@@ -86,15 +86,18 @@ void PlayLevel() {
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);
-  for (;;) {
-    HandleCheatKeys();
-    UpdateGame();
-    DrawGameScreen();
-    CheckPause();
-    AnimateTiles();
-    Present();
-    if (gs.levelEnd != LEVEL_PLAYING) return;
-  }
+  do {
+    PlayFrame();
+  } while (gs.levelEnd == LEVEL_PLAYING);
+}
+
+void PlayFrame() {
+  HandleCheatKeys();
+  UpdateGame();
+  DrawGameScreen();
+  CheckPause();
+  AnimateTiles();
+  Present();
 }
 
 void UpdateGame() {

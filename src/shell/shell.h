@@ -13,6 +13,7 @@ void SetUpDisplay();
 void StartNewGame();
 void SetUpLevel();
 void PlayLevel();
+void PlayFrame();  // one pass of the frame loop, Present included
 void UpdateGame();
 void HandleCheatKeys();
 void CheckPause();

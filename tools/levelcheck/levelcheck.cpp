@@ -326,17 +326,6 @@ void Search(int p, const GameState& loaded, Result& res) {
   }
 }
 
-// Loads a level record into the live tables the way LoadLevel does.
-void LoadRecord(const int32_t* rec) {
-  int at = 0;
-  gs.tileSet = rec[at++];
-  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = rec[at++];
-  for (int i = 0; i < RING_SLOTS; ++i) {
-    gs.ringX[i] = gs.ringHomeX[i] = rec[at++];
-    gs.ringY[i] = gs.ringHomeY[i] = rec[at++];
-    gs.ringOwner[i] = gs.ringHomeOwner[i] = rec[at++];
-  }
-}
 
 void DrawPicture(const std::string& path, const Result& res) {
   SetViewport(0, 0, 1024, 768);
@@ -478,7 +467,7 @@ int main(int argc, char** argv) {
       }
       auto rec = levelsrc::Record(lv);
       gs.levelNumber = 1;
-      LoadRecord(rec.data());
+      LoadLevelRecord(rec.data());
       allOk = CheckLoadedLevel(f, pictures.empty() ? "" : pictures + "/fixture.png") && allOk;
     }
     return allOk ? 0 : 1;
