@@ -20,6 +20,19 @@
 // A cued channel waits paused at its start and does not count as playing
 // until it is resumed.
 //
+// Gapless hand-over: a sound started right after a cue (the next start call,
+// nothing in between) leads the cued channel. When the leader runs out, the
+// cued channel starts on the very next sample, inside the same buffer, unless
+// the leader was muted (a paused game keeps the cued part waiting). A resume
+// that comes while the leader has only a few milliseconds left waits for that
+// sample too. The game's own resume then finds the channel playing, which
+// changes nothing, so tunes hand over with no gap whatever the frame timing.
+//
+// The master sum goes through a limiter: below -3 dBFS nothing is touched
+// (the output is sample for sample what plain summing gives); above it a soft
+// knee bends every peak under -1 dBFS, and the gain it took returns within
+// about a tenth of a second, the same on both sides so the image holds.
+//
 // The game thread and the device's callback share the table under one mutex;
 // the callback holds it only for one buffer of mixing (well under a
 // millisecond), and the waits for decoding happen before it is taken.
@@ -51,12 +64,26 @@ struct Channel {
   float pan = 0.0f;
   float gainL = 1.0f;
   float gainR = 1.0f;
+  unsigned serial = 0;   // counts the sounds started on this channel
+  int next = 0;          // the cued channel that takes over at the end
+  unsigned nextSerial = 0;
+  bool resumeAtEnd = false;  // next: asked to resume, waiting for the end
+  unsigned mixedIn = 0;  // the block it was last mixed in
 };
 
 std::mutex gMix;
 Channel gCh[CHANNELS + 1];  // entry 0 unused
 int gNextFresh = 1;
 float gAcc[BLOCK * 2];
+unsigned gBlock = 0;       // blocks mixed so far
+int gLastCue = 0;          // the channel of the last start call if it was a cue
+unsigned gLastCueSerial = 0;
+float gLimitGain = 1.0f;   // the limiter's gain, 1 when it rests
+
+// A resume this close to the leader's end waits for the end.
+constexpr int HANDOVER_WAIT = 4410;  // 100 ms
+constexpr float KNEE = 23198.0f;     // -3 dBFS
+constexpr float CEILING = 29200.0f;  // -1 dBFS
 
 bool ValidChannel(int c) { return c >= 1 && c <= CHANNELS; }
 
@@ -102,8 +129,18 @@ int Start(const char* call, int sound, int channel, bool paused) {
         ch.loop = d.loop;
         ch.pos = 0;
         ch.state = d.frames > 0 ? (paused ? CH_PAUSED : CH_PLAYING) : CH_IDLE;
+        ++ch.serial;
+        ch.next = 0;
+        ch.resumeAtEnd = false;
+        if (!paused && !ch.loop && gLastCue && gLastCue != result &&
+            gCh[gLastCue].serial == gLastCueSerial && gCh[gLastCue].state == CH_PAUSED) {
+          ch.next = gLastCue;
+          ch.nextSerial = gLastCueSerial;
+        }
       }
     }
+    gLastCue = paused ? result : 0;
+    gLastCueSerial = paused && result ? gCh[result].serial : 0;
   }
   SoundLog("%s %s %d -> %d", call, SoundName(sound), channel, result);
   return result;
@@ -152,9 +189,24 @@ void AddMono(float* acc, const int16_t* src, int frames, float gl, float gr) {
   }
 }
 
-// Adds n frames of one channel to gAcc; ends or wraps the channel at its end.
-void MixChannel(Channel& c, int n) {
-  int done = 0;
+inline int16_t Clip(float v) {
+  if (v >= 32767.0f) return 32767;
+  if (v <= -32768.0f) return -32768;
+  return static_cast<int16_t>(std::lrintf(v));
+}
+
+// The cued channel that follows c, if the link still holds.
+Channel* Follower(const Channel& c) {
+  if (!c.next) return nullptr;
+  Channel& f = gCh[c.next];
+  return f.serial == c.nextSerial && f.state == CH_PAUSED ? &f : nullptr;
+}
+
+// Adds n frames of one channel to gAcc from frame `from` of the block; ends
+// or wraps the channel at its end, and there starts its follower.
+void MixChannel(Channel& c, int from, int n) {
+  c.mixedIn = gBlock;
+  int done = from;
   while (done < n) {
     const int k = std::min(n - done, c.frames - c.pos);
     const float gl = c.gainL, gr = c.gainR;
@@ -173,16 +225,47 @@ void MixChannel(Channel& c, int n) {
       } else {
         c.state = CH_IDLE;
         c.data = nullptr;
+        Channel* f = Follower(c);
+        const bool muted = c.gainL == 0.0f && c.gainR == 0.0f;
+        c.next = 0;
+        if (f && (f->resumeAtEnd || !muted)) {
+          f->state = CH_PLAYING;
+          f->resumeAtEnd = false;
+          MixChannel(*f, done, n);
+        }
         break;
       }
     }
   }
 }
 
-inline int16_t Clip(float v) {
-  if (v >= 32767.0f) return 32767;
-  if (v <= -32768.0f) return -32768;
-  return static_cast<int16_t>(std::lrintf(v));
+// Soft knee from KNEE up, never reaching CEILING.
+inline float KneeGain(float peak) {
+  if (peak <= KNEE) return 1.0f;
+  const float span = CEILING - KNEE;
+  return (KNEE + span * std::tanh((peak - KNEE) / span)) / peak;
+}
+
+void LimitInto(int16_t* out, int n) {
+  float top = 0.0f;
+  for (int i = 0; i < 2 * n; ++i) top = std::max(top, std::fabs(gAcc[i]));
+  if (gLimitGain == 1.0f && top <= KNEE) {
+    for (int i = 0; i < 2 * n; ++i) out[i] = Clip(gAcc[i]);
+    return;
+  }
+  // The gain drops at once to what the knee allows and climbs back with a
+  // 40 ms time constant.
+  constexpr float release = 1.0f - 0.99943330f;  // 1 - exp(-1 / (0.04 * 44100))
+  float g = gLimitGain;
+  for (int i = 0; i < n; ++i) {
+    const float l = gAcc[2 * i], r = gAcc[2 * i + 1];
+    g += (1.0f - g) * release;
+    if (g > 0.99995f) g = 1.0f;
+    g = std::min(g, KneeGain(std::max(std::fabs(l), std::fabs(r))));
+    out[2 * i] = Clip(l * g);
+    out[2 * i + 1] = Clip(r * g);
+  }
+  gLimitGain = g;
 }
 
 }  // namespace
@@ -204,7 +287,15 @@ int CueSound(int sound, int channel) { return Start("CueSound", sound, channel, 
 void ResumeChannel(int channel) {
   if (ValidChannel(channel)) {
     std::lock_guard<std::mutex> l(gMix);
-    if (gCh[channel].state == CH_PAUSED) gCh[channel].state = CH_PLAYING;
+    Channel& ch = gCh[channel];
+    if (ch.state == CH_PAUSED) {
+      // Led by a sound about to end: start on the sample after its last.
+      const Channel* leader = nullptr;
+      for (int c = 1; c <= CHANNELS && !leader; ++c)
+        if (gCh[c].state == CH_PLAYING && Follower(gCh[c]) == &ch) leader = &gCh[c];
+      if (leader && leader->frames - leader->pos <= HANDOVER_WAIT) ch.resumeAtEnd = true;
+      else ch.state = CH_PLAYING;
+    }
   }
   SoundLog("ResumeChannel %d", channel);
 }
@@ -222,7 +313,8 @@ bool ChannelPlaying(int channel) {
   bool playing = false;
   if (ValidChannel(channel)) {
     std::lock_guard<std::mutex> l(gMix);
-    playing = gCh[channel].state == CH_PLAYING;
+    const Channel& ch = gCh[channel];
+    playing = ch.state == CH_PLAYING || (ch.state == CH_PAUSED && ch.resumeAtEnd);
   }
   SoundLog("ChannelPlaying %d -> %d", channel, playing ? 1 : 0);
   return playing;
@@ -254,9 +346,15 @@ void MixAudio(int16_t* out, int frameCount) {
   while (frameCount > 0) {
     const int n = std::min(frameCount, BLOCK);
     std::fill(gAcc, gAcc + 2 * n, 0.0f);
+    ++gBlock;
+    bool any = false;
     for (int c = 1; c <= CHANNELS; ++c)
-      if (gCh[c].state == CH_PLAYING) MixChannel(gCh[c], n);
-    for (int i = 0; i < 2 * n; ++i) out[i] = Clip(gAcc[i]);
+      if (gCh[c].state == CH_PLAYING && gCh[c].mixedIn != gBlock) {
+        MixChannel(gCh[c], 0, n);
+        any = true;
+      }
+    if (!any) gLimitGain = 1.0f;  // nothing sounding: nothing to recover from
+    LimitInto(out, n);
     out += 2 * n;
     frameCount -= n;
   }

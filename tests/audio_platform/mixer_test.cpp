@@ -1,4 +1,5 @@
 // The mixer and its channels, on sounds built in memory.
+#include <cmath>
 #include <set>
 
 #include "audio_fixture.h"
@@ -59,22 +60,66 @@ TEST_F(AudioTest, VolumeAndPanScaleEachSide) {
   EXPECT_TRUE(AllFrames(Mix(100), 12000, -4000));
 }
 
-TEST_F(AudioTest, ChannelsAddUpAndClipToSixteenBits) {
+TEST_F(AudioTest, ChannelsAddUpExactlyBelowTheKneeAndStayUnderFullScaleAbove) {
   const struct {
     int16_t a, b;
-    int sum;
-  } cases[] = {{20000, -5000, 15000}, {20000, 20000, 32767}, {-20000, -20000, -32768},
-               {32767, 1, 32767}, {-32768, -1, -32768}};
+    int sum;  // 0: loud, limited
+  } cases[] = {{20000, -5000, 15000}, {11000, 12000, 23000}, {-11000, -12000, -23000},
+               {20000, 20000, 0},     {-20000, -20000, 0},   {32767, 1, 0}, {-32768, -1, 0}};
   for (const auto& c : cases) {
     const int sa = ConstantSound(c.a, c.b, 500, 0), sb = ConstantSound(c.b, c.a, 500, 0);
     const int ca = PlaySound(sa), cb = PlaySound(sb);
     ASSERT_NE(ca, 0);
     ASSERT_NE(cb, 0);
     EXPECT_NE(ca, cb);
-    EXPECT_TRUE(AllFrames(Mix(200), c.sum, c.sum)) << c.a << " + " << c.b;
+    const std::vector<int16_t> mix = Mix(200);
+    if (c.sum) {
+      EXPECT_TRUE(AllFrames(mix, c.sum, c.sum)) << c.a << " + " << c.b;
+    } else {
+      // Bent under -1 dBFS, but still loud and of the right sign.
+      for (int16_t v : mix) {
+        EXPECT_LT(std::abs(v), 29205) << c.a << " + " << c.b;
+        EXPECT_GT(std::abs(v), 23198) << c.a << " + " << c.b;
+        EXPECT_EQ(v > 0, c.a > 0);
+      }
+    }
     StopChannel(ca);
     StopChannel(cb);
+    Mix(10);  // silence: the limiter rests again
   }
+}
+
+// Sixteen loud effects stacked at once, as in a busy four-player moment:
+// decaying tones near full scale each, started a few milliseconds apart.
+TEST_F(AudioTest, SixteenLoudEffectsStackedNeverReachFullScale) {
+  const int frames = 11025;
+  std::vector<int> sounds;
+  for (int k = 0; k < 16; ++k) {
+    std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+      const double env = std::exp(-i / 3000.0);
+      const double v = 30000.0 * env * std::sin(2.0 * M_PI * (180.0 + 97.0 * k) * i / 44100.0);
+      s[2 * i] = static_cast<int16_t>(v);
+      s[2 * i + 1] = static_cast<int16_t>(k % 2 ? v : -v);
+    }
+    sounds.push_back(CreateSound(s.data(), frames, 0));
+    ASSERT_NE(sounds.back(), 0);
+  }
+  std::vector<int16_t> mix;
+  for (int k = 0; k < 16; ++k) {
+    PlaySound(sounds[k]);
+    std::vector<int16_t> part = Mix(k < 15 ? 130 : frames);
+    mix.insert(mix.end(), part.begin(), part.end());
+  }
+  int peak = 0;
+  for (int16_t v : mix) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LT(peak, 29205) << "held under -1 dBFS";
+  EXPECT_GT(peak, 23198) << "still loud";
+  // The gain returns once the stack has died away: a quiet sound mixed
+  // afterwards comes out sample for sample as it went in.
+  Mix(22050);
+  PlaySound(RampSound(600, 0));
+  EXPECT_TRUE(RampFrom(Mix(600), 0));
 }
 
 TEST_F(AudioTest, CuedSoundWaitsSilentUntilResumed) {
@@ -162,7 +207,8 @@ TEST_F(AudioTest, FreshChannelNeverCutsOffAPlayingOne) {
   const int reserved = AllocChannel();
   const int cued = CueSound(ConstantSound(3000, 3000, 100, 0));
   ASSERT_NE(cued, 0);
-  const int sound = ConstantSound(100, -100, 20000, 0);
+  // 90 a channel: all of them together stay below the limiter's knee.
+  const int sound = ConstantSound(90, -90, 20000, 0);
   std::set<int> seen;
   int started = 0;
   for (int i = 0; i < 260; ++i) {
@@ -175,10 +221,10 @@ TEST_F(AudioTest, FreshChannelNeverCutsOffAPlayingOne) {
   }
   EXPECT_GE(started, 200);
   EXPECT_LT(started, 256) << "the reserved and the cued channel are not free";
-  EXPECT_TRUE(AllFrames(Mix(64), 100 * started, -100 * started)) << "every one still sounds";
+  EXPECT_TRUE(AllFrames(Mix(64), 90 * started, -90 * started)) << "every one still sounds";
   // All busy: a new sound is dropped and nothing already playing is lost.
   EXPECT_EQ(PlaySound(sound), 0);
-  EXPECT_TRUE(AllFrames(Mix(64), 100 * started, -100 * started));
+  EXPECT_TRUE(AllFrames(Mix(64), 90 * started, -90 * started));
   for (int c : seen) EXPECT_TRUE(ChannelPlaying(c));
 }
 
@@ -231,4 +277,78 @@ TEST_F(AudioTest, NoSoundAndBadHandlesAreHarmless) {
   EXPECT_FALSE(ChannelPlaying(0));
   EXPECT_TRUE(AllFrames(Mix(10), 0, 0));
   MixAudio(nullptr, 10);
+}
+
+// ---- the hand-over from an intro to its cued loop -----------------------------
+
+// Frames of a stereo sound where every frame is (v, v).
+std::vector<int16_t> Frames(const std::vector<int16_t>& mix, size_t from, size_t count) {
+  return {mix.begin() + 2 * from, mix.begin() + 2 * (from + count)};
+}
+
+TEST_F(AudioTest, CuedLoopStartsOnTheSampleAfterTheSoundStartedAfterItEnds) {
+  // Both orders of channels: the loop's channel mixed before or after the
+  // intro's within a buffer.
+  const int a = AllocChannel(), b = AllocChannel();
+  ASSERT_LT(a, b);
+  for (auto [loopCh, introCh] : {std::pair{a, b}, std::pair{b, a}}) {
+    for (int c : {a, b}) {
+      SetChannelVolume(c, 1.0f);
+      SetChannelPan(c, 0.0f);
+    }
+    ASSERT_EQ(CueSound(RampSound(1000, 1), loopCh), loopCh);
+    ASSERT_EQ(PlaySound(ConstantSound(500, 500, 700, 0), introCh), introCh);
+    const std::vector<int16_t> mix = Mix(1024);
+    EXPECT_TRUE(AllFrames(Frames(mix, 0, 700), 500, 500)) << "the loop waits while the intro plays";
+    EXPECT_TRUE(RampFrom(Frames(mix, 700, 324), 0)) << "loop " << loopCh << ", intro " << introCh;
+    EXPECT_TRUE(ChannelPlaying(loopCh));
+    ResumeChannel(loopCh);  // the game's resume, a frame later: runs on
+    EXPECT_TRUE(RampFrom(Mix(100), 324));
+    StopChannel(loopCh);
+  }
+}
+
+TEST_F(AudioTest, HandOverWaitsForAMutedIntroAndAnEarlyResume) {
+  const int loop = RampSound(1000, 1);
+  // A muted intro (the game is paused) leaves the loop waiting for the resume.
+  int loopCh = CueSound(loop);
+  int introCh = PlaySound(ConstantSound(500, 500, 300, 0));
+  SetChannelVolume(introCh, 0.0f);
+  EXPECT_TRUE(AllFrames(Mix(600), 0, 0));
+  EXPECT_FALSE(ChannelPlaying(loopCh));
+  ResumeChannel(loopCh);
+  EXPECT_TRUE(RampFrom(Mix(100), 0));
+  StopChannel(loopCh);
+
+  // A resume a little before the intro's end waits for its last sample.
+  loopCh = CueSound(loop);
+  introCh = PlaySound(ConstantSound(500, 500, 3000, 0));
+  Mix(2900);
+  ResumeChannel(loopCh);
+  EXPECT_TRUE(ChannelPlaying(loopCh));
+  std::vector<int16_t> mix = Mix(200);
+  EXPECT_TRUE(AllFrames(Frames(mix, 0, 100), 500, 500));
+  EXPECT_TRUE(RampFrom(Frames(mix, 100, 100), 0));
+  StopChannel(loopCh);
+
+  // Long before it, the resume starts the loop at once, over the intro.
+  loopCh = CueSound(loop);
+  introCh = PlaySound(ConstantSound(500, 500, 20000, 0));
+  Mix(100);
+  ResumeChannel(loopCh);
+  mix = Mix(10);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(mix[2 * k], 500 + k);
+  StopChannel(loopCh);
+  StopChannel(introCh);
+
+  // Only the start right after the cue leads it, and a looping sound never
+  // ends, so it leads nothing.
+  loopCh = CueSound(loop);
+  const int first = PlaySound(ConstantSound(100, 100, 50, 1));
+  PlaySound(ConstantSound(500, 500, 50, 0));
+  mix = Mix(200);
+  EXPECT_TRUE(AllFrames(Frames(mix, 60, 140), 100, 100));
+  EXPECT_FALSE(ChannelPlaying(loopCh));
+  StopChannel(first);
+  StopChannel(loopCh);
 }
