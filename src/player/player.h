@@ -17,6 +17,10 @@ constexpr int PACE_STOP = 20;
 constexpr int PACE_TOP = 5;
 
 void NewGamePlayers();           // new-game values for all four (playerControl kept)
+// Once the first level of a game is known (a direct start or a save may put
+// it past level 1): everyone stands where that level starts, even those not
+// in play yet.
+void PlaceNewGamePlayers();
 void LevelStartPlayers();        // steps 1-3 of the level start
 void ReadPlayerInput(int p);
 void UpdatePlayer(int p);

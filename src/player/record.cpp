@@ -23,6 +23,9 @@ void ResetRecord(int p, int startY) {
   gs.playerRings[p] = 0;
 }
 
+// The final level's floor is two rows higher.
+int LevelStartY() { return gs.levelNumber == 61 ? 627 : 691; }
+
 }  // namespace
 
 void NewGamePlayers() {
@@ -33,10 +36,13 @@ void NewGamePlayers() {
   }
 }
 
+void PlaceNewGamePlayers() {
+  for (int p = 0; p < PLAYERS; ++p) gs.playerY[p] = LevelStartY();
+}
+
 void LevelStartPlayers() {
   static constexpr int kFacing[PLAYERS] = {FACING_RIGHT, FACING_RIGHT, FACING_LEFT, FACING_LEFT};
-  // The final level's floor is two rows higher.
-  const int startY = gs.levelNumber == 61 ? 627 : 691;
+  const int startY = LevelStartY();
   for (int p = 0; p < PLAYERS; ++p) {
     gs.playerFacing[p] = kFacing[p];
     if (gs.playerState[p] != PLAYER_OUT) {

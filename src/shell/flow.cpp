@@ -45,6 +45,7 @@ void RunGameLoop(int firstLevel, int players) {
       gs.resumeMark = 0;
       LoadSave();
     }
+    PlaceNewGamePlayers();
     do {
       SetUpLevel();
       PlayLevel();
@@ -66,7 +67,9 @@ void SetUpLevel() {
   gs.skyScroll = 0;
   ResetLevelBanner();
   gs.clockFrame = 0;
-  if (gs.levelNumber % 10 == 1) {
+  // The first level of each zone restarts the clock; the final level runs on
+  // with the sixth zone's.
+  if (gs.levelNumber % 10 == 1 && gs.levelNumber <= 51) {
     gs.clockMinutes = 0;
     gs.clockSeconds = 0;
   }

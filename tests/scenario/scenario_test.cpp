@@ -213,3 +213,45 @@ TEST(Scenario, LastLevelBossEscapesIntoTheCreditsAndBackToTheTitleScreen) {
   for (int p = 0; p < 4; ++p) EXPECT_EQ(Harness::Field(end, "playerControl", p), -1) << "title screen";
   EXPECT_EQ(Harness::Field(end, "emeraldsCollected"), 0) << "no emerald after level 61";
 }
+
+TEST(Scenario, LastLevelRunsOnWithTheClockOfTheSixthZone) {
+  Harness h;
+  // Cheat on at frame 21, F11 at frame 230: level 60 won after about three
+  // seconds of the zone clock, then its fade and the emerald.
+  h.WriteText("done.txt", CheatOn(20) + "229 tap F11\n");
+  const auto dumps = RunDumping(h, "--seed 13 --level 60 --players 1 --script done.txt --frames 1200");
+  size_t first = 0;
+  while (first < dumps.size() && Harness::Field(dumps[first], "levelNumber") != 61) ++first;
+  while (first < dumps.size() && Harness::Field(dumps[first], "levelEnd") != 0) ++first;
+  ASSERT_LT(first, dumps.size()) << "level 61 never began";
+  EXPECT_EQ(Harness::Field(dumps[first], "clockMinutes"), 0);
+  EXPECT_EQ(Harness::Field(dumps[first], "clockSeconds"), 3);
+  EXPECT_EQ(Harness::Field(dumps[first], "emeraldsCollected"), 1);
+}
+
+TEST(Scenario, LastLevelStartsEveryoneOnItsRaisedFloor) {
+  // Started straight at level 61, and resumed from a save there with one
+  // player in play and one who had run out of lives.
+  struct Way {
+    const char* what;
+    const char* args;
+    const char* save;
+  };
+  const std::string saved = SaveBytes({61, 0, 2, 0, 10, 0, -1, 11, -1, -1, -1, -1, -1, -1});
+  const Way ways[] = {{"--level 61", "--seed 14 --level 61 --players 2 --frames 40", nullptr},
+                      {"a save at level 61", "--seed 14 --answers no --frames 1100", saved.c_str()}};
+  for (const Way& w : ways) {
+    Harness h;
+    if (w.save) h.WriteText("save.vrk", saved);
+    const auto dumps = RunDumping(h, w.args);
+    size_t first = 0;
+    while (first < dumps.size() && !(Harness::Field(dumps[first], "levelNumber") == 61 &&
+                                     Harness::Field(dumps[first], "screenBrightness") > 0))
+      ++first;
+    ASSERT_LT(first + 20, dumps.size()) << w.what;
+    for (int p = 0; p < 2; ++p) {
+      EXPECT_EQ(Harness::Field(dumps[first], "playerY", p), 627) << w.what << ", player " << p;
+      EXPECT_EQ(Harness::Field(dumps[first + 20], "playerY", p), 627) << w.what << ", player " << p << " stands";
+    }
+  }
+}
