@@ -13,15 +13,15 @@
 #include <map>
 #include <string>
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/core.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/assets.h"
-#include "shell/shell.h"
-#include "shell/state.h"
+#include "varko_zeel.h"
 
 namespace bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "game/state.h"
 
 namespace bench {
 

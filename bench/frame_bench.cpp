@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "bench/bench_game.h"
+#include "game/codes.h"
+#include "game/state.h"
 #include "level/level.h"
 #include "platform/core.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "shell/shell.h"
-#include "shell/state.h"
+#include "varko_zeel.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/bench_game.h"
+#include "game/assets.h"
 #include "platform/core.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
 
 namespace {
 

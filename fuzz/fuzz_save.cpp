@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "game/state.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 GameState gs;  // the save code's only link to the game
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/ranges.h"
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/ranges.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "audio/audio.h"
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 // The intro parts' lengths: the looping part is started by the clock when
 // this many milliseconds have passed, so they must match the files.

@@ -1,11 +1,7 @@
 // Audio: effects placed in the stereo field, two-part zone music.
 #pragma once
 
-enum Effect {
-  SFX_START = 0, SFX_SPRING = 1, SFX_SPIN = 2, SFX_SPIKE = 3, SFX_SLIDE = 4, SFX_SHOOT = 5,
-  SFX_RINGOUT = 6, SFX_RING = 7, SFX_RETURN = 8, SFX_POP = 9, SFX_JUMP = 10, SFX_DEFEAT = 11,
-  SFX_ALLRINGS = 12, SFX_1UP = 13, SFX_APPEAR = 14, SFX_BOSSHIT = 15,
-};
+#include "game/codes.h"
 
 extern const int kMusicIntroLength[7];  // ms, by track 0-6
 

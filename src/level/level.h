@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/state.h"
+#include "game/state.h"
 
 // 61 records of 1069 integers: zone header, 768 cells, 100 rings (x, y, owner).
 extern const int32_t kLevelTable[LEVEL_COUNT][LEVEL_RECORD_SIZE];

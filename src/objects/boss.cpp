@@ -1,10 +1,10 @@
 // Morbax's ship: enters at an edge, sweeps over its target, dives now and
 // then, shakes when struck and escapes upward when out of hit points.
 #include "audio/audio.h"
+#include "game/state.h"
 #include "objects/kinds.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace {
 

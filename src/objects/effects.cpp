@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "audio/audio.h"
+#include "game/state.h"
 #include "objects/kinds.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Kinds 5-8 ignore the terrain: the leaper from below, the dropper from
 // above, and the two flyers that cross the field.
+#include "game/state.h"
 #include "objects/kinds.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The object pools and their empty markers.
 #include "objects/objects.h"
 
-#include "shell/state.h"
+#include "game/state.h"
 
 void ResetObjects() {
   for (int j = 0; j < ENEMY_SLOTS; ++j) {

@@ -1,12 +1,12 @@
 // Rings: the ring clock, hand-over of absent players' rings, pickups, the
 // glide home of dropped rings, the level-end test and the boss's last life.
 #include "audio/audio.h"
+#include "game/assets.h"
+#include "game/codes.h"
+#include "game/state.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "shell/assets.h"
-#include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

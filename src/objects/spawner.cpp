@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "audio/audio.h"
+#include "game/assets.h"
+#include "game/codes.h"
+#include "game/state.h"
 #include "objects/kinds.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
-#include "shell/shell.h"
-#include "shell/state.h"
 
 const int objkinds::kEnemyFrameWidth[10] = {40, 28, 48, 40, 58, 30, 35, 46, 54, 64};
 const int objkinds::kRightFacing[10] = {4, 2, 4, 4, 8, 2, 5, 4, 3, 1};

@@ -1,9 +1,9 @@
 // Kinds 0-4: walkers that patrol platforms, turn back at every edge and
 // stand still now and then. Kind 2 fires both ways; kind 4 turns slowly.
+#include "game/state.h"
 #include "objects/kinds.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace {
 

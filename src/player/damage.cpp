@@ -2,10 +2,10 @@
 // contacts with enemies, fireballs and the boss's spike, being hurt, dying,
 // coming back and running out of lives.
 #include "audio/audio.h"
+#include "game/assets.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "player/internal.h"
-#include "shell/assets.h"
 
 using namespace player;
 

@@ -2,8 +2,8 @@
 // nothing here keeps state of its own.
 #pragma once
 
+#include "game/state.h"
 #include "player/player.h"
-#include "shell/state.h"
 
 namespace player {
 

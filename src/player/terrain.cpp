@@ -2,10 +2,10 @@
 // pixel and the one below it, tested against the tile masks. Nothing stops
 // a player sideways; the masks only shape the surfaces he stands on.
 #include "audio/audio.h"
+#include "game/assets.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "player/internal.h"
-#include "shell/assets.h"
 
 using namespace player;
 

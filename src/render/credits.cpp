@@ -1,10 +1,10 @@
 // The credit pages shown between the ending scenes: short cards of menu
 // text that fade in from black, hold and fade out again.
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // scrolling ground, carrying the emeralds the players did not win, and from
 // scene 1 on player one's hero runs after it. In the last scene the ship
 // escapes upward and the hero slows, stops and looks up.
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

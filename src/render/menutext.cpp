@@ -3,11 +3,11 @@
 // Also the pieces every full-screen card shares.
 #include <cstring>
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The playfield: one view per player still in the game, the world drawn
 // into each view, the separator bars, then the status display on top.
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace render {
 

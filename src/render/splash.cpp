@@ -1,10 +1,10 @@
 // Two short full-screen cards: the maker's logo, shown at start-up and after
 // a game has ended, and the notice that a saved game was loaded.
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The status display: a block per player in the game (face, lives, rings),
 // the zone clock at the top, and the level banner that slides in and out at
 // the start of a level.
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

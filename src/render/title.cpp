@@ -3,12 +3,12 @@
 // player one's second press starts the game. Escape sends the joined
 // players away, or with nobody joined ends the game.
 #include "audio/audio.h"
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "render/views.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

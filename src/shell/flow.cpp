@@ -1,16 +1,14 @@
 // The game loop, level set-up and the frame loop of a level.
 #include "audio/audio.h"
+#include "game/assets.h"
+#include "game/state.h"
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/shell.h"
-#include "shell/state.h"
-
-bool IsBossLevel(int level) { return (level % 10 == 0 && level >= 10 && level <= 60) || level == 61; }
 
 namespace {
 

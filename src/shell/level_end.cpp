@@ -1,11 +1,11 @@
 // What follows a level: the fades, the emerald award, game over, the end of
 // the game with its credits, and the save file.
 #include "audio/audio.h"
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "shell/assets.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

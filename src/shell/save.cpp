@@ -1,9 +1,9 @@
 // The save file (14 little-endian integers) and the unlock marker.
 #include <cstdio>
 
+#include "game/state.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

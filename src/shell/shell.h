@@ -2,19 +2,10 @@
 // level end and game end, the save file and the unlock marker.
 #pragma once
 
-// Level end codes.
-enum LevelEndCode { LEVEL_PLAYING = 0, LEVEL_QUIT = 1, LEVEL_COMPLETE = 2, LEVEL_NO_PLAYERS = 3,
-                    LEVEL_GAME_DONE = 4 };
+#include "game/codes.h"
+#include "varko_zeel.h"
 
-bool IsBossLevel(int level);  // 10, 20, 30, 40, 50, 60, 61
-
-[[noreturn]] void RunGame();
 void SetUpDisplay();
-void StartNewGame();
-void SetUpLevel();
-void PlayLevel();
-void PlayFrame();  // one pass of the frame loop, Present included
-void UpdateGame();
 void HandleCheatKeys();
 void CheckPause();
 bool FinishLevel();  // true: the next level follows

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
-#include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
+#include "game/state.h"
 #include "platform/internal.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "game/state.h"
 #include "level/level.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/state.h"
+#include "game/state.h"
 
 TEST(GameState, HashFollowsEveryFieldAndCopyRestores) {
   InitGameState();

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "game/ranges.h"
 #include "level/level.h"
-#include "shell/ranges.h"
 #include "shell/shell.h"
 #include "world.h"
 

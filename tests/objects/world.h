@@ -2,10 +2,10 @@
 // drawn in the tile table, opaque blocks for the sprites, an empty level.
 #pragma once
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 // Empties the level (every cell -1, tile set 0), takes every player out of
 // the game, empties the pools and seeds the generator.

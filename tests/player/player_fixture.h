@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "player/player.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace fixture {
 

@@ -1,8 +1,8 @@
 #include <set>
 
+#include "game/assets.h"
 #include "render/render.h"
 #include "render_fixture.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "game/assets.h"
 #include "render_fixture.h"
-#include "shell/assets.h"
 
 namespace rtest {
 namespace {

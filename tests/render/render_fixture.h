@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace rtest {
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
+#include "game/assets.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "render_fixture.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
+#include "game/assets.h"
 #include "render/render.h"
 #include "render_fixture.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "game/state.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 
 namespace {
 

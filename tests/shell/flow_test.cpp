@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "shell/assets.h"
+#include "game/assets.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <vector>
 
+#include "game/assets.h"
 #include "player/player.h"
-#include "shell/assets.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 class ShellTest : public ::testing::Test {
  protected:

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace {
 

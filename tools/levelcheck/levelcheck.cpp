@@ -31,12 +31,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/state.h"
 #include "level/level.h"
 #include "levelparse.h"
 #include "platform/platform.h"
 #include "player/player.h"
-#include "shell/assets.h"
-#include "shell/state.h"
 
 namespace {
 

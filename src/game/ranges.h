@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/state.h"
+#include "game/state.h"
 
 // Checks every table of the game against the values it can hold in play
 // (positions, codes, empty-slot markers). On the first violation writes a

@@ -1,4 +1,4 @@
-#include "shell/ranges.h"
+#include "game/ranges.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-#include "shell/assets.h"
+#include "game/assets.h"
 
 #include <cstdio>
 
+#include "game/state.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 int imgPlayer[4];
 int imgEnemy[10];

@@ -1,0 +1,13 @@
+// The game as a whole, for the programs built on top of it (the game's
+// main, the benchmarks, the tests): start it and let it run, or drive it one
+// level and one frame at a time. The shell implements these; nothing below
+// the shell includes this header.
+#pragma once
+
+[[noreturn]] void RunGame();  // start-up, then the game loop; never returns
+
+void StartNewGame();  // level 1, no emeralds, the players' new-game values
+void SetUpLevel();    // everything a level needs before its first frame
+void PlayLevel();     // frames until levelEnd is set
+void PlayFrame();     // one pass of the frame loop, Present included
+void UpdateGame();    // the update step of a frame: no drawing, no Present
