@@ -1,5 +1,7 @@
 // The game's one random generator: splitmix64 over a 64-bit state that the
-// game keeps in its own state value (BindRandomState).
+// game keeps in its own state value (BindRandomState). The seed is spread
+// over the whole state first: seeds come from a millisecond clock and are
+// small, and neighbouring seeds must not start out alike.
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +20,14 @@ uint64_t Next() {
 
 void BindRandomState(uint64_t* state) { gState = state ? state : &gFallbackState; }
 
-void SeedRandom(int seed) { *gState = static_cast<uint32_t>(seed); }
+void SeedRandom(int seed) {
+  // murmur3's 64-bit finaliser, over the seed moved away from 0 (which it
+  // would keep).
+  uint64_t z = static_cast<uint32_t>(seed) + 0x6a09e667f3bcc909ull;
+  z = (z ^ (z >> 33)) * 0xff51afd7ed558ccdull;
+  z = (z ^ (z >> 33)) * 0xc4ceb9fe1a85ec53ull;
+  *gState = z ^ (z >> 33);
+}
 
 int Rand(int min, int max) {
   if (min >= max) return min;

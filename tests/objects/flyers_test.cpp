@@ -81,6 +81,7 @@ TEST(Dropper, HangsThenDropsAndTurnsAsideAtY700AtTheLatest) {
 
 TEST(Dropper, HangingStopsSixPixelsAboveTheField) {
   int longest = 0;
+  int dartedAtOnce = 0;
   for (int seed = 1; seed <= 10; ++seed) {
     ResetWorld(1, seed);
     PlaceEnemy(0, 6, 500, -40, 0);
@@ -93,10 +94,17 @@ TEST(Dropper, HangingStopsSixPixelsAboveTheField) {
       ASSERT_EQ(gs.enemyY[0], expected);
       ++hanging;
     }
-    EXPECT_EQ(gs.enemyState[0], 1);
+    // The frame it lets go it already drops 2; its own 1 in 201 chance to
+    // dart aside may come in that very frame too (then it moves 2 aside).
+    EXPECT_EQ(gs.enemyY[0], std::min(expected + 1, -6) + 2) << "seed " << seed;
     EXPECT_EQ(gs.enemyFrame[0], 0);
+    const int state = gs.enemyState[0];
+    ASSERT_TRUE(state >= 1 && state <= 3) << "seed " << seed;
+    EXPECT_EQ(gs.enemyX[0], state == 1 ? 500 : state == 2 ? 498 : 502) << "seed " << seed;
+    dartedAtOnce += state != 1;
     longest = std::max(longest, hanging);
   }
+  EXPECT_LE(dartedAtOnce, 1) << "darting aside in the first frame of the drop is rare";
   EXPECT_GT(longest, 40) << "some dropper hung long enough to reach the stop";
 }
 

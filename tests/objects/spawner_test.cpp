@@ -19,6 +19,7 @@ TEST(Spawner, FirstRangeLevelCapsActiveAndQuotaWithAttempts501FramesApart) {
     int maxActive = 0;
     int lastAttempt = -1;
     int attempts = 0;
+    int capHeld = 0;
     for (int f = 1; f <= 60000; ++f) {
       const int before = gs.enemiesSpawned;
       UpdateObjects();
@@ -33,12 +34,15 @@ TEST(Spawner, FirstRangeLevelCapsActiveAndQuotaWithAttempts501FramesApart) {
       }
       ASSERT_LE(gs.enemiesSpawned - before, 1);
       maxActive = std::max(maxActive, OccupiedSlots());
-      // Now and then the players defeat everything there is, so that the
-      // quota and not the cap ends the spawning.
-      if (f % 10000 == 0) {
+      // Once the cap has held back two attempts, the players defeat
+      // everything there is, so that the quota and not the cap ends the
+      // spawning.
+      capHeld = OccupiedSlots() == 5 ? capHeld + 1 : 0;
+      if (capHeld > 1002) {
         for (int j = 0; j < ENEMY_SLOTS; ++j) {
           if (gs.enemyKind[j] > -1) DestroyEnemy(j, 0);
         }
+        capHeld = 0;
       }
       ASSERT_LE(OccupiedSlots(), 5);
       ASSERT_LE(gs.enemiesSpawned, 10);

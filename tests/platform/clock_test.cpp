@@ -85,4 +85,32 @@ TEST(Random, RangeEndsIncludedAndReproducible) {
   BindRandomState(nullptr);
 }
 
+// Seeds taken from the clock at start-up are small and close together:
+// each must fill the whole state, and the first draws of neighbouring seeds
+// must be as unrelated as those of any two seeds.
+TEST(Random, NearbySmallSeedsStartUnrelated) {
+  uint64_t state = 0;
+  BindRandomState(&state);
+  constexpr int kSeeds = 4096;
+  int ones[3] = {}, sameAsNeighbour[3] = {}, previous[3] = {};
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    SeedRandom(seed);
+    const int bits = __builtin_popcountll(state);
+    ASSERT_GE(bits, 12) << "seed " << seed << " left the state at " << state;
+    ASSERT_LE(bits, 52) << "seed " << seed << " left the state at " << state;
+    for (int draw = 0; draw < 3; ++draw) {
+      const int v = Rand(0, 1);
+      ones[draw] += v;
+      if (seed > 0 && v == previous[draw]) ++sameAsNeighbour[draw];
+      previous[draw] = v;
+    }
+  }
+  // A fair coin: 2048 of 4096, one standard deviation 32.
+  for (int draw = 0; draw < 3; ++draw) {
+    EXPECT_NEAR(ones[draw], kSeeds / 2, 160) << "draw " << draw;
+    EXPECT_NEAR(sameAsNeighbour[draw], kSeeds / 2, 160) << "draw " << draw;
+  }
+  BindRandomState(nullptr);
+}
+
 }  // namespace

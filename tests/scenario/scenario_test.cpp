@@ -189,7 +189,8 @@ TEST(Scenario, LastLevelBossEscapesIntoTheCreditsAndBackToTheTitleScreen) {
               " button 0 0 up\n" + at + " button 1 0 down\n" + after + " button 1 0 up\n";
   }
   h.WriteText("boss.txt", script);
-  ASSERT_EQ(h.Run("--seed 12 --level 61 --players 4 --script boss.txt --frames 11500 "
+  // The ship falls some 2700 frames in; the credits take about 8950 more.
+  ASSERT_EQ(h.Run("--seed 12 --level 61 --players 4 --script boss.txt --frames 12500 "
                   "--sound-log sound.txt --log-frames 0-4000 --dump-state dump.jsonl --dump-every 50"),
             0)
       << h.ReadText("stderr.txt");
