@@ -6,7 +6,7 @@
 
 // The intro parts' lengths: the looping part is started by the clock when
 // this many milliseconds have passed, so they must match the files.
-const int kMusicIntroLength[7] = {14997, 2006, 2298, 1918, 3135, 3995, 1249};
+const int kMusicIntroLength[INTRO_TRACKS] = {14997, 2006, 2298, 1918, 3135, 3995, 1249};
 
 namespace {
 constexpr float kMusicVolume = 0.8f;
@@ -29,7 +29,7 @@ float EffectPan(int effect, int where) {
     // Four views on the small screen: a sound is heard on the side of the
     // quarter that shows its player, wherever he is in the level.
     bool allInPlay = true;
-    for (int p = 0; p < PLAYERS; ++p) allInPlay = allInPlay && gs.playerState[p] != -1;
+    for (int p = 0; p < PLAYERS; ++p) allInPlay = allInPlay && gs.playerState[p] != PLAYER_OUT;
     if (gs.screenWidth == 640 && allInPlay) pan = (where == 0 || where == 2) ? -0.5f : 0.5f;
   }
   if (effect == SFX_START || effect == SFX_ALLRINGS || effect == SFX_1UP) pan = 0.0f;
@@ -37,7 +37,7 @@ float EffectPan(int effect, int where) {
 }
 
 void PlayEffect(int effect, int where) {
-  if (effect < 0 || effect > 15) return;
+  if (effect < SFX_START || effect > SFX_BOSSHIT) return;
   const float pan = EffectPan(effect, where);
   const int channel = PlaySound(sfx[effect], 0);
   SetChannelPan(channel, pan);
@@ -45,20 +45,20 @@ void PlayEffect(int effect, int where) {
 
 void PlayMusic() {
   const int track = gs.musicTrack;
-  if (track >= 0 && track <= 6) gs.musicIntroLength = kMusicIntroLength[track];
-  if (track >= 0 && track < 7) {
+  if (track >= 0 && track < INTRO_TRACKS) gs.musicIntroLength = kMusicIntroLength[track];
+  if (track >= 0 && track < INTRO_TRACKS) {
     gs.musicLoopChannel = CueSound(musicLoop[track], 0);
     gs.musicStartTime = MilliSecs();
     gs.musicChannel = PlaySound(musicIntro[track], 0);
-  } else if (track >= 7 && track <= 11) {
-    gs.musicChannel = PlaySound(musicOther[track - 7], 0);
+  } else if (track >= MUSIC_BOSS && track <= MUSIC_CREDITS) {
+    gs.musicChannel = PlaySound(musicOther[track - MUSIC_BOSS], 0);
   }
   SetChannelVolume(gs.musicChannel, kMusicVolume);
   SetChannelVolume(gs.musicLoopChannel, kMusicVolume);
 }
 
 void UpdateMusic() {
-  if (gs.musicTrack > 6) return;
+  if (gs.musicTrack >= INTRO_TRACKS) return;
   if (MilliSecs() - gs.musicStartTime >= gs.musicIntroLength) {
     ResumeChannel(gs.musicLoopChannel);
     gs.musicStartTime = MilliSecs();

@@ -3,7 +3,7 @@
 
 #include "game/codes.h"
 
-extern const int kMusicIntroLength[7];  // ms, by track 0-6
+extern const int kMusicIntroLength[INTRO_TRACKS];  // ms, by track
 
 void PlayEffect(int effect, int where);
 // Where an effect is heard: by the player's x, by an x, or centred.

@@ -28,6 +28,75 @@ enum Effect {
   SFX_ALLRINGS = 12, SFX_1UP = 13, SFX_APPEAR = 14, SFX_BOSSHIT = 15,
 };
 
+// ---- music tracks (musicTrack) --------------------------------------------------
+// Tracks 0-6 are an intro and a loop (musicIntro, musicLoop); 7-11 are one
+// piece each (musicOther[track - MUSIC_BOSS]).
+enum MusicTrack {
+  MUSIC_ZONE_FIRST = 0,  // zone z plays track z
+  MUSIC_FINAL = 6,       // the final level
+  MUSIC_BOSS = 7,
+  MUSIC_ZONE_CLEAR = 8,  // a zone's boss beaten
+  MUSIC_EMERALD = 9,
+  MUSIC_GAME_OVER = 10,
+  MUSIC_CREDITS = 11,
+};
+constexpr int INTRO_TRACKS = 7;  // tracks with an intro and a loop
+
+// ---- tile kinds (levelMap: the frame within a zone's set of TILE_KINDS) -------
+enum TileKind {
+  TILE_EMPTY = -1,
+  TILE_LEDGE_LEFT = 0, TILE_GROUND = 1, TILE_LEDGE_RIGHT = 2,
+  TILE_SPRING = 3, TILE_SPRING_PRESSED = 4,
+  TILE_SINKING = 11, TILE_SINKING_PRESSED = 12,
+  TILE_SPRING_BASE = 13, TILE_SPRING_BASE_PRESSED = 14,
+};
+constexpr int TILE_KINDS = 20;
+// Spike pits (7-9) hurt players and let objects fall through; spiked
+// platforms (17-19) hurt players and carry objects like plain ground.
+constexpr bool IsSpikePit(int kind) { return kind >= 7 && kind <= 9; }
+constexpr bool IsSpikedPlatform(int kind) { return kind >= 17 && kind <= 19; }
+constexpr bool IsHazardTile(int kind) { return IsSpikePit(kind) || IsSpikedPlatform(kind); }
+
+// ---- enemy kinds (enemyKind) and the boss's states and faces -----------------
+enum EnemyKind {
+  ENEMY_WALKER_FIRST = 0, ENEMY_WALKER_LAST = 4,
+  ENEMY_LEAPER = 5, ENEMY_DROPPER = 6, ENEMY_HOVERER = 7, ENEMY_DARTER = 8,
+  BOSS_KIND = 9,
+};
+constexpr int ENEMY_KINDS = 10;
+constexpr int BOSS_SLOT = 19;  // the boss only ever flies in the last enemy slot
+
+enum BossState {
+  BOSS_PLACED = 0, BOSS_SWEEP_LEFT = 1, BOSS_SWEEP_RIGHT = 2, BOSS_HIT = 3, BOSS_ESCAPE = 4,
+  BOSS_CLIMB = 5, BOSS_DIVE = 6,
+};
+// bossFace: which of the pilot's expressions is drawn.
+enum BossFace {
+  BOSS_FACE_CALM = 0, BOSS_FACE_MENACE = 1, BOSS_FACE_HIT = 2, BOSS_FACE_ESCAPING = 3,
+  BOSS_FACE_BEATEN = 4,
+};
+
+// ---- empty-slot markers ----------------------------------------------------------
+// A free slot holds SLOT_FREE in its kind, frame, state and direction fields;
+// positions carry a marker of their own pool.
+constexpr int SLOT_FREE = -1;
+constexpr int ENEMY_FREE_XY = -100;
+constexpr int RING_FREE_XY = -99;     // rings and sparkles
+constexpr int FIREBALL_FREE_XY = -1;
+constexpr int EXPLOSION_FREE_XY = -1;
+constexpr int ANIMAL_FREE = -2;       // every field of a free animal slot
+
 // ---- rules on level numbers ---------------------------------------------------
-// The boss levels: every tenth, and the final level.
-constexpr bool IsBossLevel(int level) { return (level % 10 == 0 && level >= 10 && level <= 60) || level == 61; }
+constexpr int FINAL_LEVEL = 61;
+constexpr int ZONES = 6;
+// Ten levels a zone; the final level belongs to the last zone.
+constexpr int ZoneOf(int level) {
+  const int zone = (level - 1) / 10;
+  return zone < 0 ? 0 : (zone > ZONES - 1 ? ZONES - 1 : zone);
+}
+// The tenth level of each zone ends with the boss.
+constexpr bool IsZoneBossLevel(int level) { return level % 10 == 0 && level >= 10 && level <= 60; }
+// The boss levels: every zone's tenth, and the final level.
+constexpr bool IsBossLevel(int level) { return IsZoneBossLevel(level) || level == FINAL_LEVEL; }
+// The first level of a zone, where the zone clock starts again.
+constexpr bool IsZoneStart(int level) { return level % 10 == 1 && level >= 1 && level <= 51; }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "game/codes.h"
+
 // Pool and table sizes.
 constexpr int PLAYERS = 4;
 constexpr int LEVEL_CELLS = 768;
@@ -22,8 +24,6 @@ constexpr int FIREBALL_SLOTS = 11;
 constexpr int EXPLOSION_SLOTS = 10;
 constexpr int SPARKLE_SLOTS = 10;
 constexpr int ANIMAL_SLOTS = 20;
-constexpr int BOSS_SLOT = 19;
-constexpr int BOSS_KIND = 9;
 
 // S(name): one 32-bit scalar. A(name, count): a table of count entries.
 #define VZ_STATE_FIELDS(S, A)                                                 \

@@ -3,7 +3,7 @@
 // kLevelTable itself is generated from levels/*.txt by tools/levelc.
 
 void LoadLevel() {
-  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = -1;
+  for (int i = 0; i < LEVEL_CELLS; ++i) gs.levelMap[i] = TILE_EMPTY;
   LoadLevelRecord(kLevelTable[gs.levelNumber - 1]);
 }
 
@@ -20,17 +20,17 @@ void LoadLevelRecord(const int32_t* rec) {
 
 void AnimateTiles() {
   for (int i = 0; i < LEVEL_CELLS; ++i) {
-    if (gs.levelMap[i] == 4) {
+    if (gs.levelMap[i] == TILE_SPRING_PRESSED) {
       // One counter serves every pressed spring, so with several pressed at
       // once only the one whose count passes 15 springs back this frame.
       gs.springTimer += 1;
       if (gs.springTimer > 15) {
-        gs.levelMap[i] = 3;
+        gs.levelMap[i] = TILE_SPRING;
         // A pressed spring never sits in the bottom row; guard the cell below anyway.
-        if (i + LEVEL_COLUMNS < LEVEL_CELLS) gs.levelMap[i + LEVEL_COLUMNS] = 13;
+        if (i + LEVEL_COLUMNS < LEVEL_CELLS) gs.levelMap[i + LEVEL_COLUMNS] = TILE_SPRING_BASE;
         gs.springTimer = 0;
       }
     }
-    if (gs.levelMap[i] == 12) gs.levelMap[i] = 11;
+    if (gs.levelMap[i] == TILE_SINKING_PRESSED) gs.levelMap[i] = TILE_SINKING;
   }
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int PLACED = 0, SWEEP_LEFT = 1, SWEEP_RIGHT = 2, HIT = 3, ESCAPE = 4, CLIMB = 5,
-              DIVE = 6;
 constexpr int kHitFrames = 90;  // the hit state lasts one frame more than this
 
 // Settle with the ship's top 34 or 35 pixels above the target's.
@@ -22,7 +20,7 @@ void TrackHeight(int ty) {
 // A dive starts only at a turn, and only from above the target.
 void Turn(int sweepState, int ty) {
   gs.enemyState[BOSS_SLOT] = sweepState;
-  if (gs.enemyY[BOSS_SLOT] < ty && Chance(5)) gs.enemyState[BOSS_SLOT] = CLIMB;
+  if (gs.enemyY[BOSS_SLOT] < ty && Chance(5)) gs.enemyState[BOSS_SLOT] = BOSS_CLIMB;
 }
 
 void BurstAt(int x, int y) {
@@ -39,12 +37,12 @@ void PlaceBoss() {
   gs.enemyY[j] = -100;
   gs.enemyFrame[j] = 0;
   gs.enemyKind[j] = BOSS_KIND;
-  gs.enemyState[j] = PLACED;
+  gs.enemyState[j] = BOSS_PLACED;
   gs.enemyStep[j] = 0;
   gs.enemyAnimTimer[j] = 0;
   gs.enemyFacing[j] = 0;
   gs.spikeDrop = 20;
-  gs.bossFace = 0;
+  gs.bossFace = BOSS_FACE_CALM;
   gs.bossTarget = 0;
   gs.bossHits = 8;
   gs.bossHitTimer = 0;
@@ -52,7 +50,7 @@ void PlaceBoss() {
 
 void HitBoss() {
   if (gs.enemyKind[BOSS_SLOT] != BOSS_KIND) return;
-  if (gs.enemyState[BOSS_SLOT] < HIT) gs.enemyState[BOSS_SLOT] = HIT;
+  if (gs.enemyState[BOSS_SLOT] < BOSS_HIT) gs.enemyState[BOSS_SLOT] = BOSS_HIT;
 }
 
 void objkinds::StepBoss() {
@@ -67,9 +65,9 @@ void objkinds::StepBoss() {
     gs.enemyAnimTimer[j] = 0;
     gs.spikeDrop += 1;
     if (gs.spikeDrop > 55) gs.spikeDrop = 55;
-    gs.bossFace = gs.spikeDrop < 55 ? 1 : 0;
+    gs.bossFace = gs.spikeDrop < 55 ? BOSS_FACE_MENACE : BOSS_FACE_CALM;
   }
-  if (gs.levelNumber == 61 && (state == SWEEP_LEFT || state == SWEEP_RIGHT) && Chance(51)) {
+  if (gs.levelNumber == FINAL_LEVEL && (state == BOSS_SWEEP_LEFT || state == BOSS_SWEEP_RIGHT) && Chance(51)) {
     if (gs.enemyFacing[j] == 0)
       SpawnFireball(x - 2, y + 26, 5);
     else
@@ -77,49 +75,49 @@ void objkinds::StepBoss() {
   }
 
   // Target: a new one when the old has left the game, and once a minute.
-  if (gs.bossTarget < 0 || gs.bossTarget > 3 || gs.playerState[gs.bossTarget] == -1 ||
+  if (gs.bossTarget < 0 || gs.bossTarget > 3 || gs.playerState[gs.bossTarget] == PLAYER_OUT ||
       (gs.clockSeconds == 4 && gs.clockFrame == 0))
     gs.bossTarget = Rand(0, 3);
   const int tx = gs.playerX[gs.bossTarget];
   const int ty = gs.playerY[gs.bossTarget];
 
-  if (gs.bossHits < 1 && state < HIT) {
+  if (gs.bossHits < 1 && state < BOSS_HIT) {
     gs.bossHits = 0;
-    state = ESCAPE;
+    state = BOSS_ESCAPE;
   }
 
-  if (state == PLACED) {
+  if (state == BOSS_PLACED) {
     gs.enemyFrame[j] = 0;
     y = Rand(0, 730);
     if (Rand(0, 1) == 0) {
-      state = SWEEP_LEFT;
+      state = BOSS_SWEEP_LEFT;
       x = 1024;
     } else {
-      state = SWEEP_RIGHT;
+      state = BOSS_SWEEP_RIGHT;
       x = -70;
     }
     gs.spikeDrop = 20;
-    gs.bossFace = 1;
+    gs.bossFace = BOSS_FACE_MENACE;
     gs.bossHitTimer = 0;
   }
-  if (state == SWEEP_LEFT) {
+  if (state == BOSS_SWEEP_LEFT) {
     gs.enemyFacing[j] = 0;
     x -= 1;
-    if (x < 0 || x < tx - 19) Turn(SWEEP_RIGHT, ty);
+    if (x < 0 || x < tx - 19) Turn(BOSS_SWEEP_RIGHT, ty);
     TrackHeight(ty);
   }
-  if (state == SWEEP_RIGHT) {
+  if (state == BOSS_SWEEP_RIGHT) {
     gs.enemyFacing[j] = 1;
     x += 1;
-    if (x > 960 || x > tx) Turn(SWEEP_LEFT, ty);
+    if (x > 960 || x > tx) Turn(BOSS_SWEEP_LEFT, ty);
     TrackHeight(ty);
   }
-  if (state == HIT) {
+  if (state == BOSS_HIT) {
     const int dx = Rand(-2, 1);
     const int dy = Rand(-2, 1);
     x += dx;
     y += dy;
-    gs.bossFace = gs.bossHits < 1 ? 4 : 2;
+    gs.bossFace = gs.bossHits < 1 ? BOSS_FACE_BEATEN : BOSS_FACE_HIT;
     if (gs.bossHitTimer == 0) {
       gs.bossHits -= 1;
       PlayEffect(SFX_BOSSHIT, x);
@@ -129,16 +127,16 @@ void objkinds::StepBoss() {
     gs.bossHitTimer += 1;
     if (gs.bossHitTimer > kHitFrames) {
       gs.bossHitTimer = 0;
-      state = Rand(1, 2);
+      state = Rand(BOSS_SWEEP_LEFT, BOSS_SWEEP_RIGHT);
     }
   }
-  if (state == ESCAPE) {
-    if (gs.levelNumber == 61) gs.enemyFacing[j] = 1;
+  if (state == BOSS_ESCAPE) {
+    if (gs.levelNumber == FINAL_LEVEL) gs.enemyFacing[j] = 1;
     if (Chance(10)) {
       PlayEffect(SFX_SHOOT, x);
       BurstAt(x, y);
     }
-    gs.bossFace = 3;
+    gs.bossFace = BOSS_FACE_ESCAPING;
     y -= 2;
     x += gs.enemyFacing[j] == 0 ? -1 : 1;
     if (y < -100 || x < -70 || x > 1030) {
@@ -146,13 +144,13 @@ void objkinds::StepBoss() {
       return;
     }
   }
-  if (state == CLIMB) {
-    gs.bossFace = 1;
+  if (state == BOSS_CLIMB) {
+    gs.bossFace = BOSS_FACE_MENACE;
     y -= 2;
-    if (y < 100) state = DIVE;
+    if (y < 100) state = BOSS_DIVE;
   }
-  if (state == DIVE) {
-    gs.bossFace = 1;
+  if (state == BOSS_DIVE) {
+    gs.bossFace = BOSS_FACE_MENACE;
     if (x > tx) {
       x -= 2;
       gs.enemyFacing[j] = 0;
@@ -162,6 +160,6 @@ void objkinds::StepBoss() {
       gs.enemyFacing[j] = 1;
     }
     y += 4;
-    if (y > ty + 100 || y > 700) state = Rand(1, 2);
+    if (y > ty + 100 || y > 700) state = Rand(BOSS_SWEEP_LEFT, BOSS_SWEEP_RIGHT);
   }
 }

@@ -1,7 +1,5 @@
 // The short-lived things of a level: fireballs, explosions, sparkles and
 // the animals freed from defeated enemies.
-#include <algorithm>
-
 #include "audio/audio.h"
 #include "game/state.h"
 #include "objects/kinds.h"
@@ -13,8 +11,8 @@ namespace {
 constexpr int kCentred = -1;
 constexpr int kAnimalsPerLife = 30;  // the next one after this many earns a life
 
-// Species freed by level range and a draw of 0-1 (the last range draws any).
-constexpr int kSpecies[5][2] = {{0, 3}, {6, 9}, {15, 18}, {6, 12}, {0, 18}};
+// Species freed by zone and a draw of 0-1 (the last zone draws any).
+constexpr int kSpecies[ZONES - 1][2] = {{0, 3}, {6, 9}, {15, 18}, {6, 12}, {0, 18}};
 
 bool Flies(int species) { return species == 0 || species == 15; }
 
@@ -32,7 +30,7 @@ int RunSpeed(int species) {
 
 void SpawnFireball(int x, int y, int dir) {
   for (int j = 0; j < FIREBALL_SLOTS; ++j) {
-    if (gs.fireballDir[j] != -1) continue;
+    if (gs.fireballDir[j] != SLOT_FREE) continue;
     gs.fireballX[j] = x;
     gs.fireballY[j] = y;
     gs.fireballDir[j] = dir;
@@ -52,9 +50,7 @@ void UpdateFireballs() {
     }
     if (gs.fireballX[j] < -15 || gs.fireballX[j] > 1025 || gs.fireballY[j] < -15 ||
         gs.fireballY[j] > 770) {
-      gs.fireballX[j] = -1;
-      gs.fireballY[j] = -1;
-      gs.fireballDir[j] = -1;
+      FreeFireball(j);
     }
   }
 }
@@ -63,7 +59,7 @@ void UpdateFireballs() {
 
 void SpawnExplosion(int x, int y) {
   for (int j = 0; j < EXPLOSION_SLOTS; ++j) {
-    if (gs.explosionFrame[j] != -1) continue;
+    if (gs.explosionFrame[j] != SLOT_FREE) continue;
     gs.explosionX[j] = x;
     gs.explosionY[j] = y;
     gs.explosionFrame[j] = 0;
@@ -80,12 +76,7 @@ void UpdateExplosions() {
       gs.explosionFrame[j] += 1;
       gs.explosionTimer[j] = 0;
     }
-    if (gs.explosionFrame[j] > 4) {
-      gs.explosionX[j] = -1;
-      gs.explosionY[j] = -1;
-      gs.explosionFrame[j] = -1;
-      gs.explosionTimer[j] = -1;
-    }
+    if (gs.explosionFrame[j] > 4) FreeExplosion(j);
   }
 }
 
@@ -106,12 +97,7 @@ void StepSparkles() {
   for (int j = 0; j < SPARKLE_SLOTS; ++j) {
     if (gs.sparkleStep[j] <= -1) continue;
     gs.sparkleStep[j] += 1;
-    if (gs.sparkleStep[j] > 3) {
-      gs.sparkleX[j] = -99;
-      gs.sparkleY[j] = -99;
-      gs.sparkleBase[j] = -1;
-      gs.sparkleStep[j] = -1;
-    }
+    if (gs.sparkleStep[j] > 3) FreeSparkle(j);
   }
 }
 
@@ -119,13 +105,13 @@ void StepSparkles() {
 
 void SpawnAnimal(int x, int y, int dir) {
   for (int j = 0; j < ANIMAL_SLOTS; ++j) {
-    if (gs.animalDir[j] != -2) continue;
+    if (gs.animalDir[j] != ANIMAL_FREE) continue;
     gs.animalX[j] = x;
     gs.animalY[j] = y;
     gs.animalPhase[j] = -1;
     gs.animalDir[j] = dir;
-    const int range = std::clamp((gs.levelNumber - 1) / 10, 0, 5);
-    gs.animalType[j] = range < 5 ? kSpecies[range][Rand(0, 1)] : 3 * Rand(0, 6);
+    const int zone = ZoneOf(gs.levelNumber);
+    gs.animalType[j] = zone < ZONES - 1 ? kSpecies[zone][Rand(0, 1)] : 3 * Rand(0, 6);
     gs.animalsFreed += 1;
     break;
   }
@@ -133,13 +119,13 @@ void SpawnAnimal(int x, int y, int dir) {
     gs.animalsFreed = 0;
     PlayEffect(SFX_1UP, kCentred);
     for (int p = 0; p < PLAYERS; ++p)
-      if (gs.playerState[p] > -1) gs.playerLives[p] += 1;
+      if (gs.playerState[p] > PLAYER_OUT) gs.playerLives[p] += 1;
   }
 }
 
 void UpdateAnimals() {
   for (int j = 0; j < ANIMAL_SLOTS; ++j) {
-    if (gs.animalDir[j] <= -2) continue;
+    if (gs.animalDir[j] <= ANIMAL_FREE) continue;
     const int species = gs.animalType[j];
     int& phase = gs.animalPhase[j];
 
@@ -166,12 +152,7 @@ void UpdateAnimals() {
       }
     }
     if (gs.animalX[j] < -30 || gs.animalX[j] > 1024 || gs.animalY[j] < -100 ||
-        gs.animalY[j] > 780) {
-      gs.animalX[j] = -2;
-      gs.animalY[j] = -2;
-      gs.animalPhase[j] = -2;
-      gs.animalDir[j] = -2;
-      gs.animalType[j] = -2;
-    }
+        gs.animalY[j] > 780)
+      FreeAnimal(j);
   }
 }

@@ -2,14 +2,16 @@
 // the per-kind tables they read.
 #pragma once
 
+#include "game/codes.h"
+
 namespace objkinds {
 
 // Frame widths of kinds 0-9 (the appear sparkle is centred on them).
-extern const int kEnemyFrameWidth[10];
+extern const int kEnemyFrameWidth[ENEMY_KINDS];
 // Frame offset of the right-facing half of each kind's strip.
-extern const int kRightFacing[10];
+extern const int kRightFacing[ENEMY_KINDS];
 
-inline bool IsWalker(int kind) { return kind >= 0 && kind <= 4; }
+inline bool IsWalker(int kind) { return kind >= ENEMY_WALKER_FIRST && kind <= ENEMY_WALKER_LAST; }
 
 // Kind steps: called for an occupied slot once per frame. The walkers get
 // the probe pair of their ground step.

@@ -2,7 +2,12 @@
 #pragma once
 
 void ResetObjects();
-void FreeSlot(int slot);
+void FreeSlot(int slot);  // an enemy slot
+void FreeFireball(int slot);
+void FreeExplosion(int slot);
+void FreeSparkle(int slot);
+void FreeAnimal(int slot);
+void FreeRing(int slot);  // the live copy; the ring's home stays
 void ApplyZoneParameters(int level);
 void UpdateObjects();
 void SpawnEnemy();

@@ -1,49 +1,20 @@
-// The object pools and their empty markers.
+// The object pools and their empty markers: every slot is freed here and
+// nowhere else.
 #include "objects/objects.h"
 
 #include "game/state.h"
 
 void ResetObjects() {
   for (int j = 0; j < ENEMY_SLOTS; ++j) {
-    gs.enemyX[j] = -100;
-    gs.enemyY[j] = -100;
-    gs.enemyFrame[j] = -1;
-    gs.enemyKind[j] = -1;
-    gs.enemyState[j] = -1;
-    gs.enemyStep[j] = -1;
-    gs.enemyAnimTimer[j] = -1;
-    gs.enemyFacing[j] = -1;
+    FreeSlot(j);
+    gs.enemyAnimTimer[j] = SLOT_FREE;
   }
-  for (int j = 0; j < FIREBALL_SLOTS; ++j) {
-    gs.fireballX[j] = -1;
-    gs.fireballY[j] = -1;
-    gs.fireballDir[j] = -1;
-  }
-  for (int j = 0; j < ANIMAL_SLOTS; ++j) {
-    gs.animalX[j] = -2;
-    gs.animalY[j] = -2;
-    gs.animalPhase[j] = -2;
-    gs.animalDir[j] = -2;
-    gs.animalType[j] = -2;
-  }
-  for (int j = 0; j < SPARKLE_SLOTS; ++j) {
-    gs.sparkleX[j] = -99;
-    gs.sparkleY[j] = -99;
-    gs.sparkleBase[j] = -1;
-    gs.sparkleStep[j] = -1;
-  }
-  for (int j = 0; j < EXPLOSION_SLOTS; ++j) {
-    gs.explosionX[j] = -1;
-    gs.explosionY[j] = -1;
-    gs.explosionFrame[j] = -1;
-    gs.explosionTimer[j] = -1;
-  }
+  for (int j = 0; j < FIREBALL_SLOTS; ++j) FreeFireball(j);
+  for (int j = 0; j < ANIMAL_SLOTS; ++j) FreeAnimal(j);
+  for (int j = 0; j < SPARKLE_SLOTS; ++j) FreeSparkle(j);
+  for (int j = 0; j < EXPLOSION_SLOTS; ++j) FreeExplosion(j);
   // Only the live copy: the home copy is what LoadLevel fills next anyway.
-  for (int i = 0; i < RING_SLOTS; ++i) {
-    gs.ringX[i] = -99;
-    gs.ringY[i] = -99;
-    gs.ringOwner[i] = -1;
-  }
+  for (int i = 0; i < RING_SLOTS; ++i) FreeRing(i);
   gs.ringAnimFrame = 0;
   gs.ringAnimTimer = 0;
 }
@@ -51,11 +22,45 @@ void ResetObjects() {
 // The animation timer is left alone on purpose: a freed slot keeps it.
 void FreeSlot(int slot) {
   if (slot < 0 || slot >= ENEMY_SLOTS) return;
-  gs.enemyX[slot] = -100;
-  gs.enemyY[slot] = -100;
-  gs.enemyFrame[slot] = -1;
-  gs.enemyKind[slot] = -1;
-  gs.enemyState[slot] = -1;
-  gs.enemyStep[slot] = -1;
-  gs.enemyFacing[slot] = -1;
+  gs.enemyX[slot] = ENEMY_FREE_XY;
+  gs.enemyY[slot] = ENEMY_FREE_XY;
+  gs.enemyFrame[slot] = SLOT_FREE;
+  gs.enemyKind[slot] = SLOT_FREE;
+  gs.enemyState[slot] = SLOT_FREE;
+  gs.enemyStep[slot] = SLOT_FREE;
+  gs.enemyFacing[slot] = SLOT_FREE;
+}
+
+void FreeFireball(int j) {
+  gs.fireballX[j] = FIREBALL_FREE_XY;
+  gs.fireballY[j] = FIREBALL_FREE_XY;
+  gs.fireballDir[j] = SLOT_FREE;
+}
+
+void FreeExplosion(int j) {
+  gs.explosionX[j] = EXPLOSION_FREE_XY;
+  gs.explosionY[j] = EXPLOSION_FREE_XY;
+  gs.explosionFrame[j] = SLOT_FREE;
+  gs.explosionTimer[j] = SLOT_FREE;
+}
+
+void FreeSparkle(int j) {
+  gs.sparkleX[j] = RING_FREE_XY;
+  gs.sparkleY[j] = RING_FREE_XY;
+  gs.sparkleBase[j] = SLOT_FREE;
+  gs.sparkleStep[j] = SLOT_FREE;
+}
+
+void FreeAnimal(int j) {
+  gs.animalX[j] = ANIMAL_FREE;
+  gs.animalY[j] = ANIMAL_FREE;
+  gs.animalPhase[j] = ANIMAL_FREE;
+  gs.animalDir[j] = ANIMAL_FREE;
+  gs.animalType[j] = ANIMAL_FREE;
+}
+
+void FreeRing(int i) {
+  gs.ringX[i] = RING_FREE_XY;
+  gs.ringY[i] = RING_FREE_XY;
+  gs.ringOwner[i] = SLOT_FREE;
 }

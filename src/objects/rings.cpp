@@ -13,7 +13,7 @@ namespace {
 constexpr int kCentred = -1;  // a `where` that names no player
 constexpr int kDropMax = 12;
 
-bool InGame(int p) { return gs.playerState[p] > -1; }
+bool InGame(int p) { return gs.playerState[p] > PLAYER_OUT; }
 
 // Steps of 2 toward home; an odd offset ends one pixel past on the plus side.
 void Glide(int& v, int home) {
@@ -56,9 +56,7 @@ void UpdateRings() {
         StartSparkle(gs.ringX[i], gs.ringY[i], gs.ringOwner[i] + 16);
         gs.playerRings[j] += 1;
         PlayEffect(SFX_RING, j);
-        gs.ringX[i] = -99;
-        gs.ringY[i] = -99;
-        gs.ringOwner[i] = -1;
+        FreeRing(i);
       }
     }
     if (gs.ringOwner[i] > -1) {
@@ -72,10 +70,10 @@ void UpdateRings() {
     if (!IsBossLevel(gs.levelNumber)) {
       gs.levelEnd = LEVEL_COMPLETE;
       PlayEffect(SFX_ALLRINGS, kCentred);
-    } else if (gs.enemyKind[BOSS_SLOT] == -1) {
+    } else if (gs.enemyKind[BOSS_SLOT] == SLOT_FREE) {
       gs.levelEnd = LEVEL_COMPLETE;  // the boss has gone
     }
-  } else if (gs.levelNumber < 61 && gs.bossHits < 1) {
+  } else if (gs.levelNumber < FINAL_LEVEL && gs.bossHits < 1) {
     gs.bossHits = 1;  // the boss cannot fall while a ring is left
   }
 }

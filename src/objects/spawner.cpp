@@ -10,23 +10,20 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 
-const int objkinds::kEnemyFrameWidth[10] = {40, 28, 48, 40, 58, 30, 35, 46, 54, 64};
-const int objkinds::kRightFacing[10] = {4, 2, 4, 4, 8, 2, 5, 4, 3, 1};
+const int objkinds::kEnemyFrameWidth[ENEMY_KINDS] = {40, 28, 48, 40, 58, 30, 35, 46, 54, 64};
+const int objkinds::kRightFacing[ENEMY_KINDS] = {4, 2, 4, 4, 8, 2, 5, 4, 3, 1};
 
 bool objkinds::Chance(int n) { return Rand(0, n - 1) == 1; }
 
 namespace {
 
-// Level ranges of ten; level 61 belongs to the last one.
-int LevelRange(int level) { return std::clamp((level - 1) / 10, 0, 5); }
-
 struct ZoneParameters { int interval, maxActive, quota; };
-constexpr ZoneParameters kZone[6] = {
+constexpr ZoneParameters kZone[ZONES] = {
     {500, 5, 10}, {450, 7, 15}, {400, 10, 20}, {350, 12, 25}, {300, 15, 30}, {250, 20, 35},
 };
 
-// Kinds by level range (the first five ranges) and a draw of 0-3.
-constexpr int kSpawnKind[5][4] = {
+// Kinds by zone (the first five) and a draw of 0-3.
+constexpr int kSpawnKind[ZONES - 1][4] = {
     {0, 2, 5, 7}, {4, 7, 6, 2}, {0, 2, 3, 8}, {1, 5, 6, 2}, {3, 7, 0, 8},
 };
 
@@ -38,16 +35,13 @@ constexpr int kDefeatY[9] = {0, 2, 1, 7, 1, 0, 2, -2, -6};
 constexpr int kFootX[5] = {19, 14, 23, 20, 28};
 constexpr int kFootY[5] = {29, 35, 31, 38, 27};
 
-constexpr int kTilePressable = 11;
-constexpr int kTilePressed = 12;
-
 int ProbeColumn(int px) { return px < 0 ? 0 : std::min(px / 32, LEVEL_COLUMNS - 1); }
 int ProbeRow(int py) { return py < 0 ? 0 : std::min(py / 32, LEVEL_ROWS - 1); }
 
 // Objects pass through the spike pits and walk on the spiked platforms.
 int ObjectTile(int t) {
-  if (t >= 7 && t <= 9) return -1;
-  if (t >= 17 && t <= 19) return 1;
+  if (IsSpikePit(t)) return TILE_EMPTY;
+  if (IsSpikedPlatform(t)) return TILE_GROUND;
   return t;
 }
 
@@ -56,13 +50,13 @@ bool ProbeHit(int px, int py) {
   const int row = ProbeRow(py);
   const int t = ObjectTile(gs.levelMap[column + LEVEL_COLUMNS * row]);
   if (t < 0) return false;
-  return PixelOverlap(imgProbe, px, py, 0, imgTileMasks, 32 * column, 32 * row, t + 20 * gs.tileSet);
+  return PixelOverlap(imgProbe, px, py, 0, imgTileMasks, 32 * column, 32 * row, t + TILE_KINDS * gs.tileSet);
 }
 
 // Something standing on a pressable tile shows it pressed for this frame.
 void PressTileUnder(int px, int py) {
   const int cell = ProbeColumn(px) + LEVEL_COLUMNS * ProbeRow(py);
-  if (gs.levelMap[cell] == kTilePressable) gs.levelMap[cell] = kTilePressed;
+  if (gs.levelMap[cell] == TILE_SINKING) gs.levelMap[cell] = TILE_SINKING_PRESSED;
 }
 
 ProbeHits WalkerGroundStep(int slot) {
@@ -79,10 +73,10 @@ ProbeHits WalkerGroundStep(int slot) {
 void StepKind(int slot, ProbeHits hits) {
   switch (gs.enemyKind[slot]) {
     case 0: case 1: case 2: case 3: case 4: StepWalker(slot, hits.a, hits.b); break;
-    case 5: StepLeaper(slot); break;
-    case 6: StepDropper(slot); break;
-    case 7: StepHoverer(slot); break;
-    case 8: StepDarter(slot); break;
+    case ENEMY_LEAPER: StepLeaper(slot); break;
+    case ENEMY_DROPPER: StepDropper(slot); break;
+    case ENEMY_HOVERER: StepHoverer(slot); break;
+    case ENEMY_DARTER: StepDarter(slot); break;
     case BOSS_KIND: if (slot == BOSS_SLOT) StepBoss(); break;
     default: break;
   }
@@ -91,7 +85,7 @@ void StepKind(int slot, ProbeHits hits) {
 }  // namespace
 
 void ApplyZoneParameters(int level) {
-  const ZoneParameters& z = kZone[LevelRange(level)];
+  const ZoneParameters& z = kZone[ZoneOf(level)];
   gs.spawnInterval = z.interval;
   gs.maxActiveEnemies = z.maxActive;
   gs.enemyQuota = z.quota;
@@ -143,7 +137,7 @@ void UpdateObjects() {
 void SpawnEnemy() {
   int slot = -1;
   for (int j = 0; j < ENEMY_SLOTS && slot < 0; ++j)
-    if (gs.enemyKind[j] == -1) slot = j;
+    if (gs.enemyKind[j] == SLOT_FREE) slot = j;
   if (slot < 0) return;
 
   gs.enemyX[slot] = Rand(50, 975);
@@ -155,8 +149,8 @@ void SpawnEnemy() {
   gs.enemyAnimTimer[slot] = 0;
   gs.enemyFacing[slot] = Rand(0, 1);
 
-  const int range = LevelRange(gs.levelNumber);
-  const int kind = range < 5 ? kSpawnKind[range][Rand(0, 3)] : Rand(0, 8);
+  const int zone = ZoneOf(gs.levelNumber);
+  const int kind = zone < ZONES - 1 ? kSpawnKind[zone][Rand(0, 3)] : Rand(0, ENEMY_DARTER);
   gs.enemyKind[slot] = kind;
 
   if (IsWalker(kind)) {
@@ -164,9 +158,9 @@ void SpawnEnemy() {
     const int sparkleX = gs.enemyX[slot] + (kEnemyFrameWidth[kind] - 16) / 2;
     StartSparkle(sparkleX, gs.enemyY[slot], 32);
     PlayEffect(SFX_APPEAR, sparkleX);
-  } else if (kind == 5) {
+  } else if (kind == ENEMY_LEAPER) {
     gs.enemyY[slot] = 770;  // below the field
-  } else if (kind == 6) {
+  } else if (kind == ENEMY_DROPPER) {
     gs.enemyY[slot] = -40;  // above the field
   }
   // Kinds 7 and 8 pick their edge in their first step.
@@ -177,7 +171,7 @@ void SpawnEnemy() {
 void DestroyEnemy(int slot, int player) {
   if (slot < 0 || slot >= ENEMY_SLOTS) return;
   const int kind = gs.enemyKind[slot];
-  if (kind < 0 || kind > 8) return;  // the boss is struck, not destroyed
+  if (kind < 0 || kind >= BOSS_KIND) return;  // the boss is struck, not destroyed
   const int x = gs.enemyX[slot] + kDefeatX[kind];
   const int y = gs.enemyY[slot] + kDefeatY[kind];
   PlayEffect(SFX_POP, player);

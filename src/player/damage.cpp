@@ -11,9 +11,6 @@ using namespace player;
 
 namespace {
 
-constexpr int kBossHit = 3;     // the boss reeling from a hit
-constexpr int kBossEscape = 4;  // the boss flying off, beaten
-
 bool OutOfAction(int p) { return gs.playerState[p] >= PLAYER_DYING; }
 
 bool Harmless(int p) { return gs.playerInvuln[p] != 0 || gs.cheatMode == 1; }
@@ -24,11 +21,7 @@ bool Touches(int p, int image, int x, int y, int frame) {
 
 // A jump that lands on something starts its rise again, a little slower.
 void Bounce(int p) {
-  if (gs.playerPace[p] >= 18) gs.playerPace[p] = 15;
-  gs.playerTimer[p] = 0;
-  gs.playerState[p] = PLAYER_JUMP;
-  gs.playerBallTick[p] = 0;
-  gs.playerStraightUp[p] = 0;
+  StartRunningJump(p);
   gs.playerPace[p] -= 2;
 }
 
@@ -45,11 +38,11 @@ void TouchEnemies(int p) {
       else DestroyEnemy(j, p);
       // No bounce off a boss that is already reeling from an earlier hit.
       const bool bossHere = gs.enemyKind[j] == BOSS_KIND;
-      if ((!bossHere || (gs.enemyState[j] == kBossHit && gs.bossHitTimer == 0)) && st == PLAYER_JUMP)
+      if ((!bossHere || (gs.enemyState[j] == BOSS_HIT && gs.bossHitTimer == 0)) && st == PLAYER_JUMP)
         Bounce(p);
     } else {
       const bool bossDown =
-          kind == BOSS_KIND && (gs.enemyState[j] == kBossHit || gs.enemyState[j] == kBossEscape);
+          kind == BOSS_KIND && (gs.enemyState[j] == BOSS_HIT || gs.enemyState[j] == BOSS_ESCAPE);
       if (!bossDown && !Harmless(p)) HurtPlayer(p, gs.enemyX[j] + ImageWidth(image) / 2);
     }
   }
@@ -58,18 +51,16 @@ void TouchEnemies(int p) {
 void TouchFireballs(int p) {
   for (int j = 0; j < FIREBALL_SLOTS; ++j) {
     if (OutOfAction(p) || Harmless(p)) return;
-    if (gs.fireballDir[j] == -1) continue;
+    if (gs.fireballDir[j] == SLOT_FREE) continue;
     if (!Touches(p, imgFireball, gs.fireballX[j], gs.fireballY[j], 0)) continue;
     HurtPlayer(p, gs.fireballX[j] + 6);
-    gs.fireballX[j] = -1;
-    gs.fireballY[j] = -1;
-    gs.fireballDir[j] = -1;
+    FreeFireball(j);
   }
 }
 
 void TouchSpike(int p) {
   if (OutOfAction(p) || Harmless(p)) return;
-  if (gs.enemyKind[BOSS_SLOT] != BOSS_KIND || gs.enemyState[BOSS_SLOT] == kBossEscape) return;
+  if (gs.enemyKind[BOSS_SLOT] != BOSS_KIND || gs.enemyState[BOSS_SLOT] == BOSS_ESCAPE) return;
   const int xo = gs.enemyFacing[BOSS_SLOT] == 1 ? 30 : 22;
   const int x = gs.enemyX[BOSS_SLOT] + xo;
   if (Touches(p, imgBoss[2], x, gs.enemyY[BOSS_SLOT] + gs.spikeDrop, 0)) HurtPlayer(p, x + 6);

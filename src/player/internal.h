@@ -26,6 +26,16 @@ inline void Stand(int p) {
   gs.playerPace[p] = PACE_STOP;
 }
 
+// Into the ball from a running start (also the bounce off an enemy): the
+// ball keeps at most pace 15.
+inline void StartRunningJump(int p) {
+  if (gs.playerPace[p] >= 18) gs.playerPace[p] = 15;
+  gs.playerTimer[p] = 0;
+  gs.playerState[p] = PLAYER_JUMP;
+  gs.playerBallTick[p] = 0;
+  gs.playerStraightUp[p] = 0;
+}
+
 // The drawn frame: the facing picks the half of the strip.
 inline int DrawnFrame(int p) { return gs.playerFrame[p] + gs.playerFacing[p]; }
 

@@ -24,7 +24,7 @@ void ResetRecord(int p, int startY) {
 }
 
 // The final level's floor is two rows higher.
-int LevelStartY() { return gs.levelNumber == 61 ? 627 : 691; }
+int LevelStartY() { return gs.levelNumber == FINAL_LEVEL ? 627 : 691; }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // A player meets the terrain at one column, the body's centre: the foot
 // pixel and the one below it, tested against the tile masks. Nothing stops
 // a player sideways; the masks only shape the surfaces he stands on.
+#include <algorithm>
+
 #include "audio/audio.h"
 #include "game/assets.h"
 #include "objects/objects.h"
@@ -11,22 +13,9 @@ using namespace player;
 
 namespace {
 
-constexpr int kLedgeLeftEnd = 0;
-constexpr int kLedgeRightEnd = 2;
-constexpr int kSpringReady = 3;
-constexpr int kSpringPressed = 4;
-constexpr int kSinkingFloor = 11;
-constexpr int kSinkingFloorPressed = 12;
-constexpr int kSpringBasePressed = 14;
-constexpr int kTileKinds = 20;
-
-bool Hazard(int kind) { return (kind >= 7 && kind <= 9) || (kind >= 17 && kind <= 19); }
-
-int ClampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // The cell a level pixel falls into, held inside the map.
-int CellColumn(int px) { return ClampInt(px / 32, 0, LEVEL_COLUMNS - 1); }
-int CellRow(int py) { return ClampInt(py / 32, 0, LEVEL_ROWS - 1); }
+int CellColumn(int px) { return std::clamp(px / 32, 0, LEVEL_COLUMNS - 1); }
+int CellRow(int py) { return std::clamp(py / 32, 0, LEVEL_ROWS - 1); }
 
 // Skipped while a scripted movement carries the player through the terrain.
 bool Untested(int p) {
@@ -41,12 +30,8 @@ void StartJump(int p) {
   const int st = gs.playerState[p];
   if (st == PLAYER_RUN || st == PLAYER_SPRINT || st == PLAYER_PUSH || st == PLAYER_ROLL ||
       st == PLAYER_SKID) {
+    StartRunningJump(p);
     int& pace = gs.playerPace[p];
-    if (pace >= 18) pace = 15;
-    gs.playerTimer[p] = 0;
-    gs.playerState[p] = PLAYER_JUMP;
-    gs.playerBallTick[p] = 0;
-    gs.playerStraightUp[p] = 0;
     const int dir = gs.playerDir[p];
     const bool forward = gs.playerFacing[p] == FACING_LEFT ? (dir == DIR_LEFT || dir == DIR_UP_LEFT)
                                                           : (dir == DIR_RIGHT || dir == DIR_UP_RIGHT);
@@ -70,14 +55,14 @@ void OnSurface(int p, int k) {
     gs.playerTimer[p] = 0;
     gs.playerState[p] = gs.playerPace[p] == PACE_STOP ? PLAYER_STAND : PLAYER_RUN;
   }
-  if (gs.levelMap[k] == kSpringReady) {
+  if (gs.levelMap[k] == TILE_SPRING) {
     gs.playerState[p] = PLAYER_SPRUNG;
     gs.playerTimer[p] = 0;
     PlayEffect(SFX_SPRING, p);
     if (gs.playerPace[p] == PACE_STOP) gs.playerStraightUp[p] = 1;
     // The spring stays down until the tiles spring back.
-    gs.levelMap[k] = kSpringPressed;
-    if (k + LEVEL_COLUMNS < LEVEL_CELLS) gs.levelMap[k + LEVEL_COLUMNS] = kSpringBasePressed;
+    gs.levelMap[k] = TILE_SPRING_PRESSED;
+    if (k + LEVEL_COLUMNS < LEVEL_CELLS) gs.levelMap[k + LEVEL_COLUMNS] = TILE_SPRING_BASE_PRESSED;
   }
   // The latch is set near the top of a held jump, so a control held
   // through the landing does not jump again.
@@ -87,12 +72,12 @@ void OnSurface(int p, int k) {
 // Hazard tiles: rings are the shield, with a random knock either way.
 void TouchTile(int p, int k) {
   const int kind = gs.levelMap[k];
-  if (gs.playerInvuln[p] == 0 && gs.cheatMode == 0 && Hazard(kind)) {
+  if (gs.playerInvuln[p] == 0 && gs.cheatMode == 0 && IsHazardTile(kind)) {
     gs.playerState[p] = Rand(PLAYER_HURT_BACK, PLAYER_HURT_AHEAD);
     gs.playerTimer[p] = 0;
     LoseRingsOrDie(p);
   }
-  if (gs.levelMap[k] == kSinkingFloor) gs.levelMap[k] = kSinkingFloorPressed;
+  if (gs.levelMap[k] == TILE_SINKING) gs.levelMap[k] = TILE_SINKING_PRESSED;
 }
 
 }  // namespace
@@ -100,8 +85,8 @@ void TouchTile(int p, int k) {
 bool ProbeTerrain(int px, int py) {
   const int c = CellColumn(px), r = CellRow(py);
   const int kind = gs.levelMap[c + LEVEL_COLUMNS * r];
-  if (kind < 0 || kind >= kTileKinds) return false;
-  return PixelOverlap(imgProbe, px, py, 0, imgTileMasks, 32 * c, 32 * r, kind + kTileKinds * gs.tileSet);
+  if (kind < 0 || kind >= TILE_KINDS) return false;
+  return PixelOverlap(imgProbe, px, py, 0, imgTileMasks, 32 * c, 32 * r, kind + TILE_KINDS * gs.tileSet);
 }
 
 void CollidePlayerTerrain(int p) {
@@ -120,8 +105,8 @@ void CollidePlayerTerrain(int p) {
 
   const int into = px - 32 * c;
   if (gs.playerState[p] == PLAYER_STAND &&
-      ((gs.levelMap[k] == kLedgeLeftEnd && gs.playerFacing[p] == FACING_LEFT && into < 10) ||
-       (gs.levelMap[k] == kLedgeRightEnd && gs.playerFacing[p] == FACING_RIGHT && into > 22)))
+      ((gs.levelMap[k] == TILE_LEDGE_LEFT && gs.playerFacing[p] == FACING_LEFT && into < 10) ||
+       (gs.levelMap[k] == TILE_LEDGE_RIGHT && gs.playerFacing[p] == FACING_RIGHT && into > 22)))
     gs.playerState[p] = PLAYER_BALANCE;
 
   if (gs.playerState[p] != PLAYER_JUMP) {

@@ -127,19 +127,7 @@ void Draw(Scene& s, int wx, int wy) {
   DrawFrame(imgBoss[1], shipX - 13, shipY + 32, Rand(3, 5));
   DrawEmeralds(s, wx, wy, false);
 
-  if (s.phase == 0) {
-    s.alpha -= FADE_STEP;
-    if (s.alpha < 0.0f && s.timer > 1000) {
-      s.alpha = 0.0f;
-      s.phase = 1;
-    }
-  } else {
-    s.alpha += FADE_STEP;
-    if (s.alpha > 1.0f) {
-      s.alpha = 1.0f;
-      s.phase = 2;
-    }
-  }
+  render::StepFade(s.alpha, s.phase, FADE_STEP, [&s](float a) { return a < 0.0f && s.timer > 1000; });
   render::DrawFadeOverlay(s.alpha);  // the viewport keeps it inside the window
   Present();
 }

@@ -76,19 +76,7 @@ void RunTextCard(void (*draw)(int arg), int arg) {
     Clear();
     NormalDrawing();
     draw(arg);
-    if (phase == 0) {
-      alpha -= kFadeStep;
-      if (alpha < 0.0f && frame > kHoldFrames) {
-        alpha = 0.0f;
-        phase = 1;
-      }
-    } else {
-      alpha += kFadeStep;
-      if (alpha > 1.0f) {
-        alpha = 1.0f;
-        phase = 2;
-      }
-    }
+    StepFade(alpha, phase, kFadeStep, [frame](float a) { return a < 0.0f && frame > kHoldFrames; });
     DrawFadeOverlay(alpha);
     Present();
   }

@@ -1,5 +1,7 @@
 // The playfield: one view per player still in the game, the world drawn
 // into each view, the separator bars, then the status display on top.
+#include <algorithm>
+
 #include "game/assets.h"
 #include "game/state.h"
 #include "platform/platform.h"
@@ -29,8 +31,6 @@ constexpr int PLAYER_CENTRE = 23;
 constexpr int PLAYER_FEET = 44;
 constexpr int FEET_LINE_MAX = 812;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 void DrawSky() {
   const int s = gs.skyScroll;
   for (int copy = 0; copy < 2; ++copy) {
@@ -43,10 +43,10 @@ void DrawSky() {
 }
 
 void DrawTiles() {
-  const int base = 20 * gs.tileSet;
+  const int base = TILE_KINDS * gs.tileSet;
   for (int c = 0; c < LEVEL_CELLS; ++c) {
     const int m = gs.levelMap[c];
-    if (m != -1) DrawFrame(imgTiles, (c % LEVEL_COLUMNS) * 32, (c / LEVEL_COLUMNS) * 32, m + base);
+    if (m != TILE_EMPTY) DrawFrame(imgTiles, (c % LEVEL_COLUMNS) * 32, (c / LEVEL_COLUMNS) * 32, m + base);
   }
 }
 
@@ -66,7 +66,7 @@ void DrawBoss(int slot) {
   const int facing = gs.enemyFacing[slot];
   DrawFrame(imgBoss[2], facing == 0 ? x + 22 : x + 30, y + gs.spikeDrop, 0);
   DrawFrame(imgEnemy[BOSS_KIND], x, y, gs.enemyFrame[slot] + facing);
-  if (gs.enemyState[slot] != 3) {
+  if (gs.enemyState[slot] != BOSS_HIT) {
     if (facing == 0)
       DrawFrame(imgBoss[1], x + 56, y + 32, Rand(0, 2));
     else
@@ -74,11 +74,11 @@ void DrawBoss(int slot) {
   }
   int expression = 0;
   switch (gs.bossFace) {
-    case 0: expression = Rand(0, 1); break;
-    case 1: expression = Rand(5, 6); break;
-    case 2: expression = 3; break;
-    case 3: expression = Rand(0, 2); break;
-    case 4: expression = 4; break;
+    case BOSS_FACE_CALM: expression = Rand(0, 1); break;
+    case BOSS_FACE_MENACE: expression = Rand(5, 6); break;
+    case BOSS_FACE_HIT: expression = 3; break;
+    case BOSS_FACE_ESCAPING: expression = Rand(0, 2); break;
+    case BOSS_FACE_BEATEN: expression = 4; break;
     default: break;
   }
   DrawFrame(imgBoss[0], x, y, (facing == 1 ? 7 : 0) + expression);
@@ -165,8 +165,8 @@ constexpr Viewport kViews[4][4] = {
 // pixels, clamped so the view never shows anything beyond the level.
 void SetView(const Viewport& v, int cx, int cy) {
   SetViewport(v.x, v.y, v.w, v.h);
-  const int ox = Clamp(v.x + v.w / 2 - cx, v.x + v.w - LEVEL_WIDTH, v.x);
-  const int oy = Clamp(v.y + v.h / 2 - cy, v.y + v.h - LEVEL_HEIGHT, v.y);
+  const int ox = std::clamp(v.x + v.w / 2 - cx, v.x + v.w - LEVEL_WIDTH, v.x);
+  const int oy = std::clamp(v.y + v.h / 2 - cy, v.y + v.h - LEVEL_HEIGHT, v.y);
   SetOrigin(ox, oy);
 }
 
@@ -177,7 +177,7 @@ void DrawViews640() {
     // Nobody left: look at the bottom of the level where the last one fell.
     const Viewport& v = kViews[0][0];
     SetViewport(v.x, v.y, v.w, v.h);
-    SetOrigin(Clamp(297 - gs.lastDeathX, -384, 0), -288);
+    SetOrigin(std::clamp(297 - gs.lastDeathX, -384, 0), -288);
     DrawWorld();
   } else {
     const int views = inGame;

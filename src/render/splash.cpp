@@ -29,19 +29,7 @@ void ShowMakerSplash() {
     Clear();
     render::NormalDrawing();
     DrawFrame(imgMakerLogo, x, y, 0);
-    if (phase == 0) {
-      alpha -= 0.02f;
-      if (alpha < -4.0f) {
-        alpha = 0.0f;
-        phase = 1;
-      }
-    } else {
-      alpha += 0.02f;
-      if (alpha > 1.0f) {
-        alpha = 1.0f;
-        phase = 2;
-      }
-    }
+    render::StepFade(alpha, phase, 0.02f, [](float a) { return a < -4.0f; });
     render::DrawFadeOverlay(alpha);
     Present();
     // Polled every frame, but a skip only counts while the logo is fully shown.

@@ -1,6 +1,8 @@
 // The status display: a block per player in the game (face, lives, rings),
 // the zone clock at the top, and the level banner that slides in and out at
 // the start of a level.
+#include <algorithm>
+
 #include "game/assets.h"
 #include "game/state.h"
 #include "platform/platform.h"
@@ -16,8 +18,6 @@ constexpr int BANNER_NAME_OFF = -170;
 constexpr int BANNER_SLIDE_OUT = 200;
 constexpr int BANNER_GONE = 300;
 constexpr int BANNER_STEP = 10;
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Block positions in the 640 x 480 mode by how many players are in the
 // game, in index order of those players (four players: by index).
@@ -36,10 +36,10 @@ void DrawPlayerBlock(int i, int bx, int by) {
   DrawFrame(imgDigits, bx + 26, by + 9, DIGIT_LIVES_SIGN);
   // Under the cheat the lives stay at 9.
   if (gs.cheatMode == 1) gs.playerLives[i] = 9;
-  DrawFrame(imgDigits, bx + 34, by + 9, Clamp(gs.playerLives[i], 0, 9));
+  DrawFrame(imgDigits, bx + 34, by + 9, std::clamp(gs.playerLives[i], 0, 9));
   DrawFrame(imgRings, bx + 14, by + 23, 4 * i);
 
-  const int rings = Clamp(gs.playerRings[i], 0, 999);
+  const int rings = std::clamp(gs.playerRings[i], 0, 999);
   if (rings == 0) {
     // No rings: the 0 blinks, 60 frames shown and 15 hidden each second.
     if (gs.clockFrame < 60) DrawFrame(imgDigits, bx + 34, by + 26, 0);
@@ -61,14 +61,14 @@ void DrawZoneClock() {
   DrawFrame(imgDigits, 353 + shift, 13, gs.clockSeconds % 10);
 }
 
-// Zone 0-5 for the six zones of ten levels, 6 for the final level.
-int BannerZone(int level) { return level >= 61 ? 6 : (level - 1) / 10; }
+// The zone's name strip; the final level has a name of its own.
+int BannerZone(int level) { return level >= FINAL_LEVEL ? ZONES : ZoneOf(level); }
 
 // Each zone's name strip has its own width; this moves the banner so the
 // name and the act circle sit together in the middle.
 int BannerShift() {
-  static constexpr int kZoneShift[7] = {-7, -35, 0, -15, -8, 0, -47};
-  const int zone = Clamp(BannerZone(gs.levelNumber), 0, 6);
+  static constexpr int kZoneShift[ZONES + 1] = {-7, -35, 0, -15, -8, 0, -47};
+  const int zone = BannerZone(gs.levelNumber);
   return (gs.screenWidth == 640 ? 0 : 192) + kZoneShift[zone];
 }
 
@@ -140,7 +140,7 @@ void DrawLevelBanner() {
   const int zone = BannerZone(level);
   DrawFrame(imgCircle, gs.bannerCircleX, y0, 0);
   DrawFrame(imgLevelName, gs.bannerNameX, y0 + 12, zone);
-  if (level >= 61) return;
+  if (level >= FINAL_LEVEL) return;
   const int act = level - 10 * zone;
   if (act >= 1 && act <= 9) {
     DrawFrame(imgDigitsBig, gs.bannerCircleX + 34, y0 + 30, act);

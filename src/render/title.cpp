@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float FADE_STEP = 0.02f;
-constexpr int MENU_SOUND = 7;
 constexpr int BLINK_PERIOD = 9;
 constexpr int BLINK_SHOWN_BELOW = 7;  // 6 frames shown, 3 hidden
 
@@ -56,7 +55,7 @@ void JumpPressed(Title& t, int device) {
   if (t.joined < PLAYERS && gs.playerControl[t.joined] == CONTROL_NONE && !SlotHolds(device)) {
     gs.playerControl[t.joined] = device;
     t.joined += 1;
-    PlaySound(sfx[MENU_SOUND]);
+    PlaySound(sfx[SFX_RING]);  // the ring sound is the menu's too, heard centred
   }
 }
 
@@ -99,7 +98,7 @@ void DrawTitle(const Title& t) {
 }  // namespace
 
 void RunTitleScreen() {
-  gs.musicTrack = Rand(0, 5);
+  gs.musicTrack = Rand(MUSIC_ZONE_FIRST, MUSIC_ZONE_FIRST + ZONES - 1);
   PlayMusic();
   FlushKeys();
   Title t;
@@ -112,17 +111,10 @@ void RunTitleScreen() {
     if (t.blink > BLINK_PERIOD) t.blink = 1;
     DrawTitle(t);
 
-    if (t.phase == 0) {
-      // Fading in, then fully shown; any alpha at or below 0 is invisible.
-      t.alpha -= FADE_STEP;
-      if (t.alpha < -4.0f) t.alpha = 0.0f;
-    } else {
-      t.alpha += FADE_STEP;
-      if (t.alpha > 1.0f) {
-        t.alpha = 1.0f;
-        t.phase = 2;
-      }
-    }
+    // Fading in, then shown until a start or a quit; the overlay's alpha
+    // only runs round below 0, where it is invisible.
+    render::StepFade(t.alpha, t.phase, FADE_STEP, [](float) { return false; });
+    if (t.alpha < -4.0f) t.alpha = 0.0f;
     render::DrawFadeOverlay(t.alpha);
     Present();
 

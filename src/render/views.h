@@ -13,6 +13,27 @@ void DrawFadeOverlay(float alpha);
 // Normal drawing: blend MASK, alpha 1.0, white.
 void NormalDrawing();
 
+// One frame of the fade every card and screen shares. Phase 0: the black
+// overlay's alpha falls by `step` (at or below 0 the card is fully shown)
+// until holdOver(alpha) says the card has been seen long enough; phase 1:
+// it rises back to 1; phase 2: done.
+template <typename HoldOver>
+void StepFade(float& alpha, int& phase, float step, HoldOver holdOver) {
+  if (phase == 0) {
+    alpha -= step;
+    if (holdOver(alpha)) {
+      alpha = 0.0f;
+      phase = 1;
+    }
+  } else {
+    alpha += step;
+    if (alpha > 1.0f) {
+      alpha = 1.0f;
+      phase = 2;
+    }
+  }
+}
+
 // Closing of every card: normal drawing, a black screen, one black second,
 // keys forgotten.
 void CloseCard();

@@ -14,14 +14,13 @@ namespace {
 
 // Tile set and tune of each level.
 void ZoneLookAndTune(int level, int& tileSet, int& track) {
-  if (level == 61) {
-    tileSet = 5;
-    track = 6;
-    return;
-  }
-  const int zone = (level - 1) / 10;
-  tileSet = zone;
-  track = level % 10 == 0 ? 7 : zone;
+  tileSet = ZoneOf(level);
+  if (level == FINAL_LEVEL)
+    track = MUSIC_FINAL;
+  else if (IsZoneBossLevel(level))
+    track = MUSIC_BOSS;
+  else
+    track = MUSIC_ZONE_FIRST + ZoneOf(level);
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ void SetUpLevel() {
   gs.clockFrame = 0;
   // The first level of each zone restarts the clock; the final level runs on
   // with the sixth zone's.
-  if (gs.levelNumber % 10 == 1 && gs.levelNumber <= 51) {
+  if (IsZoneStart(gs.levelNumber)) {
     gs.clockMinutes = 0;
     gs.clockSeconds = 0;
   }
@@ -136,12 +135,12 @@ void HandleCheatKeys() {
   if (KeyHit(VK_F11) == 1) gs.levelEnd = LEVEL_COMPLETE;
   if (KeyHit(VK_F9) == 1) {
     gs.levelNumber -= 1;
-    if (gs.levelNumber < 1) gs.levelNumber = 60;
+    if (gs.levelNumber < 1) gs.levelNumber = FINAL_LEVEL - 1;
     ResetLevelBanner();
   }
   if (KeyHit(VK_F10) == 1) {
     gs.levelNumber += 1;
-    if (gs.levelNumber > 61) gs.levelNumber = 1;
+    if (gs.levelNumber > FINAL_LEVEL) gs.levelNumber = 1;
     ResetLevelBanner();
   }
 }

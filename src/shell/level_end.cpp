@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsZoneBossLevel(int level) { return level % 10 == 0 && level >= 10 && level <= 60; }
-
 void DrawGameOverSign() {
   if (gs.screenWidth == 640) {
     DrawFrame(imgPause, 249, 230, 0);
@@ -26,7 +24,7 @@ void DrawEmeraldRow() {
 }
 
 void AwardEmerald() {
-  gs.musicTrack = 9;
+  gs.musicTrack = MUSIC_EMERALD;
   PlayMusic();
   gs.emeraldsCollected += 1;
   if (gs.emeraldsCollected > 6) gs.emeraldsCollected = 6;
@@ -65,7 +63,7 @@ void ShowGameOver() {
 
 void PlayEnding() {
   if (gs.screenWidth == 640) WriteUnlockMarker();
-  gs.musicChannel = PlaySound(musicOther[4], 0);
+  gs.musicChannel = PlaySound(musicOther[MUSIC_CREDITS - MUSIC_BOSS], 0);
   SetChannelVolume(gs.musicChannel, 0.8f);
   for (int k = 0; k < 6; ++k) {
     ShowCreditsPage(k);
@@ -86,19 +84,19 @@ bool FinishLevel() {
     if (IsZoneBossLevel(gs.levelNumber)) {
       start = 500;
       end = -1400;
-      gs.musicTrack = 8;
+      gs.musicTrack = MUSIC_ZONE_CLEAR;
       PlayMusic();
     } else {
       start = 500;
       end = -200;
     }
     gs.levelNumber += 1;
-    if (gs.levelNumber >= 62) gs.levelEnd = LEVEL_GAME_DONE;
+    if (gs.levelNumber > FINAL_LEVEL) gs.levelEnd = LEVEL_GAME_DONE;
   }
   if (gs.levelEnd == LEVEL_NO_PLAYERS) {
     start = 1500;
     end = -2000;
-    gs.musicTrack = 10;
+    gs.musicTrack = MUSIC_GAME_OVER;
     PlayMusic();
   }
 
@@ -111,8 +109,8 @@ bool FinishLevel() {
   } while (gs.screenBrightness > end);
 
   const int level = gs.levelNumber;
-  if (gs.levelEnd == LEVEL_COMPLETE && gs.clockMinutes < 20 && level % 10 == 1 && level >= 11 &&
-      level <= 61) {
+  // A zone finished inside 20 minutes earns its emerald.
+  if (gs.levelEnd == LEVEL_COMPLETE && gs.clockMinutes < 20 && IsZoneBossLevel(level - 1)) {
     AwardEmerald();
   }
   if (gs.levelEnd == LEVEL_NO_PLAYERS) ShowGameOver();

@@ -33,23 +33,44 @@ bool WriteReplacing(const char* target, const char* temp, Writer write) {
   return true;
 }
 
-bool ValidState(int v) { return (v >= -1 && v <= 14) || v == 99; }
+// The saved fields in file order: the level, the emeralds, then each
+// player's lives, state and device.
+void SaveFields(GameState& s, int32_t* fields[kSaveValues]) {
+  int n = 0;
+  fields[n++] = &s.levelNumber;
+  fields[n++] = &s.emeraldsCollected;
+  for (int p = 0; p < PLAYERS; ++p) {
+    fields[n++] = &s.playerLives[p];
+    fields[n++] = &s.playerState[p];
+    fields[n++] = &s.playerControl[p];
+  }
+}
+
+// Reads the save file's fields into `into`; false when it cannot be read whole.
+bool ReadSaveInto(GameState& into) {
+  const int file = ReadFile(kSaveFile);
+  if (file == 0) return false;
+  int32_t* fields[kSaveValues];
+  SaveFields(into, fields);
+  for (int32_t* f : fields) *f = ReadInt(file);
+  const bool read = FileOk(file);
+  CloseFile(file);
+  return read;
+}
+
+bool ValidState(int v) { return (v >= PLAYER_OUT && v <= PLAYER_HURT_AHEAD) || v == PLAYER_RESPAWN; }
 // Lives go below 0 too (a player who ran out comes back and can die again),
 // but never by millions: far out, a life more or less would overflow.
 bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
-bool ValidControl(int v) { return v >= -1 && v <= 11; }
+bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 
 }  // namespace
 
 void WriteSave() {
   WriteReplacing(kSaveFile, kSaveTemp, [](int file) {
-    WriteInt(file, gs.levelNumber);
-    WriteInt(file, gs.emeraldsCollected);
-    for (int p = 0; p < PLAYERS; ++p) {
-      WriteInt(file, gs.playerLives[p]);
-      WriteInt(file, gs.playerState[p]);
-      WriteInt(file, gs.playerControl[p]);
-    }
+    int32_t* fields[kSaveValues];
+    SaveFields(gs, fields);
+    for (const int32_t* f : fields) WriteInt(file, *f);
   });
 }
 
@@ -58,37 +79,23 @@ void WriteSave() {
 // to play) counts as no save at all.
 bool SaveFileValid() {
   if (FileType(kSaveFile) != 1 || FileSize(kSaveFile) < 4L * kSaveValues) return false;
-  const int file = ReadFile(kSaveFile);
-  if (file == 0) return false;
-  int values[kSaveValues];
-  for (int& v : values) v = ReadInt(file);
-  const bool read = FileOk(file);
-  CloseFile(file);
-  if (!read) return false;
-  if (values[0] < 1 || values[0] > LEVEL_COUNT) return false;
-  if (values[1] < 0 || values[1] > 6) return false;
+  static GameState saved;  // static: the state value is too large for the stack
+  if (!ReadSaveInto(saved)) return false;
+  if (saved.levelNumber < 1 || saved.levelNumber > LEVEL_COUNT) return false;
+  if (saved.emeraldsCollected < 0 || saved.emeraldsCollected > ZONES) return false;
   bool anyPlayer = false;
   for (int p = 0; p < PLAYERS; ++p) {
-    const int state = values[3 + 3 * p];
-    const int control = values[4 + 3 * p];
-    if (!ValidLives(values[2 + 3 * p]) || !ValidState(state) || !ValidControl(control)) return false;
-    anyPlayer = anyPlayer || control != -1;
+    const int control = saved.playerControl[p];
+    if (!ValidLives(saved.playerLives[p]) || !ValidState(saved.playerState[p]) || !ValidControl(control))
+      return false;
+    anyPlayer = anyPlayer || control != CONTROL_NONE;
   }
   return anyPlayer;
 }
 
 void LoadSave() {
   if (!SaveFileValid()) return;
-  const int file = ReadFile(kSaveFile);
-  if (file == 0) return;
-  gs.levelNumber = ReadInt(file);
-  gs.emeraldsCollected = ReadInt(file);
-  for (int p = 0; p < PLAYERS; ++p) {
-    gs.playerLives[p] = ReadInt(file);
-    gs.playerState[p] = ReadInt(file);
-    gs.playerControl[p] = ReadInt(file);
-  }
-  CloseFile(file);
+  ReadSaveInto(gs);
 }
 
 void DeleteSave() {
