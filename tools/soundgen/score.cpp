@@ -456,7 +456,7 @@ struct Parser {
       else Fail("tempo BPM | tempo fit BEATS MS");
       return;
     }
-    if (word == "meter") { if (args.size() != 1) Fail("meter BEATS"); meter = Number(args[0]); return; }
+    if (word == "meter") { if (args.size() != 1) Fail("meter BEATS"); meter = Number(args[0]); score.meter = meter; return; }
     if (word == "level") { if (args.size() != 1) Fail("level DB"); score.level = Number(args[0]); return; }
     if (word == "quality") { if (args.size() != 1) Fail("quality Q"); score.quality = Number(args[0]); return; }
     if (word == "tail") { if (args.size() != 1) Fail("tail SECONDS"); score.tail = Number(args[0]); return; }

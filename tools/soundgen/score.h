@@ -60,6 +60,7 @@ struct Render {
 struct Score {
   std::string path;
   double bpm = 120;
+  double meter = 4;          // beats per bar
   double echoBeats = 0.75, echoFeedback = 0.3, echoMix = 0.0, echoLp = 4000;
   double level = -18;        // target loudness, dBFS
   double quality = 0.35;     // Vorbis quality
