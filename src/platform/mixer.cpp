@@ -30,7 +30,7 @@
 //
 // The master sum goes through a limiter: below -3 dBFS nothing is touched
 // (the output is sample for sample what plain summing gives); above it a soft
-// knee bends every peak under -1 dBFS, and the gain it took returns within
+// knee bends every peak under -1.5 dBFS, and the gain it took returns within
 // about a tenth of a second, the same on both sides so the image holds.
 //
 // The game thread and the device's callback share the table under one mutex;
@@ -83,7 +83,7 @@ float gLimitGain = 1.0f;   // the limiter's gain, 1 when it rests
 // A resume this close to the leader's end waits for the end.
 constexpr int HANDOVER_WAIT = 4410;  // 100 ms
 constexpr float KNEE = 23198.0f;     // -3 dBFS
-constexpr float CEILING = 29200.0f;  // -1 dBFS
+constexpr float CEILING = 27570.0f;  // -1.5 dBFS: peaks between samples stay under full scale
 
 bool ValidChannel(int c) { return c >= 1 && c <= CHANNELS; }
 

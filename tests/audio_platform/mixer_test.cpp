@@ -76,9 +76,9 @@ TEST_F(AudioTest, ChannelsAddUpExactlyBelowTheKneeAndStayUnderFullScaleAbove) {
     if (c.sum) {
       EXPECT_TRUE(AllFrames(mix, c.sum, c.sum)) << c.a << " + " << c.b;
     } else {
-      // Bent under -1 dBFS, but still loud and of the right sign.
+      // Bent under -1.5 dBFS, but still loud and of the right sign.
       for (int16_t v : mix) {
-        EXPECT_LT(std::abs(v), 29205) << c.a << " + " << c.b;
+        EXPECT_LT(std::abs(v), 27571) << c.a << " + " << c.b;
         EXPECT_GT(std::abs(v), 23198) << c.a << " + " << c.b;
         EXPECT_EQ(v > 0, c.a > 0);
       }
@@ -113,7 +113,7 @@ TEST_F(AudioTest, SixteenLoudEffectsStackedNeverReachFullScale) {
   }
   int peak = 0;
   for (int16_t v : mix) peak = std::max(peak, std::abs(static_cast<int>(v)));
-  EXPECT_LT(peak, 29205) << "held under -1 dBFS";
+  EXPECT_LT(peak, 27571) << "held under -1.5 dBFS";
   EXPECT_GT(peak, 23198) << "still loud";
   // The gain returns once the stack has died away: a quiet sound mixed
   // afterwards comes out sample for sample as it went in.

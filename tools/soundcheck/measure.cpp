@@ -1,5 +1,8 @@
 #include "measure.h"
 
+#include "fft.h"
+#include "loudness.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -13,57 +16,6 @@
 namespace sc {
 namespace {
 
-struct Biquad {
-  double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
-  double Run(double x) {
-    double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-  }
-};
-
-// The two stages of the K filter, designed for any rate from their analog
-// prototypes (a high shelf of +4 dB above about 1.7 kHz, a high-pass at 38 Hz).
-void KStages(Biquad& shelf, Biquad& hp) {
-  const double pi = std::numbers::pi;
-  {
-    const double g = 3.999843853973347, f0 = 1681.974450955533, q = 0.7071752369554196;
-    const double k = std::tan(pi * f0 / kRate), vh = std::pow(10.0, g / 20.0), vb = std::pow(vh, 0.4996667741545416);
-    const double a0 = 1.0 + k / q + k * k;
-    shelf = {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-             2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-  }
-  {
-    const double f0 = 38.13547087602444, q = 0.5003270373238773;
-    const double k = std::tan(pi * f0 / kRate), a0 = 1.0 + k / q + k * k;
-    hp = {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-  }
-}
-
-void Fft(std::vector<std::complex<double>>& a) {
-  const size_t n = a.size();
-  for (size_t i = 1, j = 0; i < n; ++i) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    const double ang = -2.0 * std::numbers::pi / static_cast<double>(len);
-    const std::complex<double> w(std::cos(ang), std::sin(ang));
-    for (size_t i = 0; i < n; i += len) {
-      std::complex<double> wk(1.0);
-      for (size_t k = 0; k < len / 2; ++k) {
-        auto u = a[i + k], v = a[i + k + len / 2] * wk;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        wk *= w;
-      }
-    }
-  }
-}
-
 // Power spectrum of `n` mono samples from `at` (Hann window).
 std::vector<double> Power(const std::vector<float>& mono, size_t at, size_t n) {
   std::vector<std::complex<double>> a(n);
@@ -71,7 +23,7 @@ std::vector<double> Power(const std::vector<float>& mono, size_t at, size_t n) {
     const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
     a[i] = at + i < mono.size() ? mono[at + i] * w : 0.0;
   }
-  Fft(a);
+  sgfft::Fft(a);
   std::vector<double> p(n / 2);
   for (size_t i = 0; i < n / 2; ++i) p[i] = std::norm(a[i]);
   return p;
@@ -125,31 +77,14 @@ bool DecodeOgg(const std::string& path, Stereo& out) {
 
 Stereo KWeight(const Stereo& in) {
   Stereo out;
-  out.resize(in.size());
-  for (int c = 0; c < 2; ++c) {
-    Biquad shelf, hp;
-    KStages(shelf, hp);
-    const std::vector<float>& x = c ? in.r : in.l;
-    std::vector<float>& y = c ? out.r : out.l;
-    for (size_t i = 0; i < x.size(); ++i) y[i] = static_cast<float>(hp.Run(shelf.Run(x[i])));
-  }
+  loud::KWeight(in.l, in.r, out.l, out.r);
   return out;
 }
 
-double Loudness(const Stereo& k, size_t from, size_t count) {
-  double sum = 0;
-  size_t n = 0;
-  for (size_t i = from; i < from + count && i < k.size(); ++i, ++n)
-    sum += double(k.l[i]) * k.l[i] + double(k.r[i]) * k.r[i];
-  return n ? -0.691 + Db(sum / n) : -200.0;
-}
+double Loudness(const Stereo& k, size_t from, size_t count) { return loud::Loudness(k.l, k.r, from, count); }
 
 double LoudestWindow(const Stereo& k, size_t from, size_t count, size_t window) {
-  double best = -200.0;
-  const size_t hop = kRate / 100;
-  for (size_t at = from; at < from + count && at < k.size(); at += hop)
-    best = std::max(best, Loudness(k, at, std::min(window, k.size() - at)));
-  return best;
+  return loud::LoudestWindow(k.l, k.r, from, count, window);
 }
 
 double LoudnessRange(const Stereo& k) {

@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "loudness.h"
 #include "score.h"
 #include "synth.h"
 
@@ -38,23 +40,65 @@ uint32_t Fnv1a(const std::string& s) {
 }
 
 // ---- loudness ------------------------------------------------------------------
+// Every level is set by K-weighted loudness, the way players hear it. Tunes
+// sit at the house level (integrated loudness; the game plays them at 0.8);
+// each effect sits a set distance above the music as heard in play, judged
+// by its loudest 150 ms. The events a player must notice stand out most.
+// The distances hold about 2 LU in hand for the louder passages of a tune
+// and for effects panned to one side.
+constexpr double kHouseLufs = -17.5;                 // every tune's file
+constexpr double kMusicInPlay = kHouseLufs - 1.94;  // at the game's music volume of 0.8
+
+struct Placement {
+  const char* file;
+  double above;  // LU above the music in play
+};
+const Placement kPlacements[] = {
+    {"Sound/spike.ogg", 10.5},    // hurt: must never be missed
+    {"Sound/defeat.ogg", 10.0},   // a life lost
+    {"Sound/pop.ogg", 10.0},      // an enemy destroyed
+    {"Sound/bosshit.ogg", 10.0},  // the boss hit
+    {"Sound/1up.ogg", 9.5},      // an extra life
+    {"Sound/jump.ogg", 6.5},     // the commonest sounds: clear, not tiring
+    {"Sound/ring.ogg", 6.0},
+    {"Sound/spring.ogg", 7.0},
+    {"Sound/shoot.ogg", 7.5},
+    {"Sound/ringout.ogg", 6.5},  // the rings scatter (comes with the hurt)
+    {"Sound/allrings.ogg", 6.5},
+    {"Sound/return.ogg", 5.0},
+    {"Sound/spin.ogg", 4.5},
+    {"Sound/slide.ogg", 5.0},
+    {"Sound/appear.ogg", 2.0},   // announcements that must not jump out
+    {"Sound/start.ogg", 2.0},
+};
+
+double EffectTarget(const std::string& file) {
+  for (const Placement& p : kPlacements)
+    if (file == p.file) return kMusicInPlay + p.above;
+  throw std::runtime_error(file + ": no place against the music in soundgen's table");
+}
+
+double EffectLoudness(const Audio& a) {
+  std::vector<float> kl, kr;
+  loud::KWeight(a.l, a.r, kl, kr);
+  return loud::LoudestWindow(kl, kr, 0, a.size(), kRate * 15 / 100);
+}
+
+double TuneLoudness(const std::vector<const Audio*>& parts) {
+  Audio all;
+  for (const Audio* p : parts) {
+    all.l.insert(all.l.end(), p->l.begin(), p->l.end());
+    all.r.insert(all.r.end(), p->r.begin(), p->r.end());
+  }
+  std::vector<float> kl, kr;
+  loud::KWeight(all.l, all.r, kl, kr);
+  return loud::Integrated(kl, kr);
+}
+
 double MeanSquare(const Audio& a) {
   double sum = 0;
   for (size_t i = 0; i < a.size(); ++i) sum += 0.5 * (double(a.l[i]) * a.l[i] + double(a.r[i]) * a.r[i]);
   return a.size() ? sum / a.size() : 0.0;
-}
-
-// Loudest 50 ms of an effect: short sounds are judged by their body, not by
-// how long they take to die away.
-double LoudestWindow(const Audio& a) {
-  const size_t w = 2205;
-  double best = 0, sum = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    sum += 0.5 * (double(a.l[i]) * a.l[i] + double(a.r[i]) * a.r[i]);
-    if (i >= w) sum -= 0.5 * (double(a.l[i - w]) * a.l[i - w] + double(a.r[i - w]) * a.r[i - w]);
-    best = std::max(best, sum / double(std::min(i + 1, w)));
-  }
-  return best;
 }
 
 // Gentle limiter: untouched below the knee, bends smoothly toward the
@@ -277,21 +321,54 @@ void Process(const Score& sc, const Options& opt) {
   std::vector<Rendered> parts;
   for (const Render& r : sc.renders) parts.push_back(RenderScore(sc, r));
 
-  // One gain for every file of a score, so an intro and its loop match.
-  bool sfx = sc.renders[0].kind == RenderKind::Sfx;
-  double ms = 0;
-  size_t frames = 0;
-  for (const Rendered& p : parts) {
-    double m = sfx ? LoudestWindow(p.main) : MeanSquare(p.main);
-    ms = sfx ? std::max(ms, m) : ms + m * p.main.size();
-    frames += p.main.size();
+  // An intro runs into its loop: its last 10 ms cross into the loop's last
+  // 10 ms, which the loop itself wraps from, so the intro's last sample leads
+  // into the loop's first as smoothly as the loop into itself; and the
+  // encoder hears the loop's start after the intro's end.
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (sc.renders[k].kind != RenderKind::Exact) continue;
+    for (size_t j = 0; j < parts.size(); ++j) {
+      if (sc.renders[j].kind != RenderKind::Loop) continue;
+      Audio& in = parts[k].main;
+      const Audio& lp = parts[j].main;
+      const size_t n = std::min<size_t>({441, in.size(), lp.size()});
+      for (size_t i = 0; i < n; ++i) {
+        const float w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / n));
+        const size_t a = in.size() - n + i, b = lp.size() - n + i;
+        in.l[a] += w * (lp.l[b] - in.l[a]);
+        in.r[a] += w * (lp.r[b] - in.r[a]);
+      }
+      parts[k].post = parts[j].post;
+      break;
+    }
   }
-  if (!sfx && frames) ms /= frames;
-  if (ms <= 0) throw std::runtime_error(file + ": silent");
-  const double gain = std::pow(10.0, sc.level / 20.0) / std::sqrt(ms);
-  for (Rendered& p : parts) {
-    Scale(p.main, gain);
-    Scale(p.post, gain);
+
+  // One gain for every file of a score, so an intro and its loop match; the
+  // soft limiter then bends the peaks, so the level is measured again and
+  // the gain trimmed until it is on target.
+  const bool sfx = sc.renders[0].kind == RenderKind::Sfx;
+  const double target = sfx ? EffectTarget(sc.renders[0].file) : kHouseLufs + sc.level;
+  auto measure = [&](const std::vector<Rendered>& ps) {
+    if (sfx) return EffectLoudness(ps[0].main);
+    std::vector<const Audio*> loops;
+    for (size_t k = 0; k < ps.size(); ++k)
+      if (sc.renders[k].kind != RenderKind::Exact || ps.size() == 1) loops.push_back(&ps[k].main);
+    if (loops.empty()) loops.push_back(&ps[0].main);
+    return TuneLoudness(loops);
+  };
+  const double raw = measure(parts);
+  if (raw < -150) throw std::runtime_error(file + ": silent");
+  double gain = std::pow(10.0, (target - raw) / 20.0);
+  std::vector<Rendered> dry = parts;
+  for (int pass = 0; pass < 4; ++pass) {
+    parts = dry;
+    for (Rendered& p : parts) {
+      Scale(p.main, gain);
+      Scale(p.post, gain);
+    }
+    const double got = measure(parts);
+    if (std::fabs(got - target) < 0.1) break;
+    gain *= std::pow(10.0, (target - got) / 20.0);
   }
   if (opt.stems) {
     // Each instrument on its own, at the mix's gain: how loud every part is
@@ -355,8 +432,9 @@ void Process(const Score& sc, const Options& opt) {
     }
     std::lock_guard<std::mutex> lock(gLogMutex);
     if (opt.notes) PrintRanges(sc, r);
-    std::printf("soundgen: %-22s %8.3f s  rms %6.1f dB  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
-                p.main.size() / double(kRate), 10 * std::log10(std::max(MeanSquare(p.main), 1e-12)),
+    const double lufs = sfx ? EffectLoudness(p.main) : TuneLoudness({&p.main});
+    std::printf("soundgen: %-22s %8.3f s  %6.1f LUFS%s  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
+                p.main.size() / double(kRate), lufs, sfx ? " (150 ms)" : "         ",
                 20 * std::log10(std::max(peak, 1e-6f)), sc.bpm);
   }
 }

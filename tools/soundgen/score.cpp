@@ -457,7 +457,19 @@ struct Parser {
       return;
     }
     if (word == "meter") { if (args.size() != 1) Fail("meter BEATS"); meter = Number(args[0]); score.meter = meter; return; }
-    if (word == "level") { if (args.size() != 1) Fail("level DB"); score.level = Number(args[0]); return; }
+    if (word == "level") { if (args.size() != 1) Fail("level LU"); score.level = Number(args[0]); return; }
+    if (word == "room") {
+      if (args.size() != 2) Fail("room SIZE MIX");
+      score.roomSize = Number(args[0]);
+      score.roomMix = Number(args[1]);
+      return;
+    }
+    if (word == "shelf") {
+      if (args.size() != 2) Fail("shelf HZ DB");
+      score.shelfHz = Number(args[0]);
+      score.shelfDb = Number(args[1]);
+      return;
+    }
     if (word == "quality") { if (args.size() != 1) Fail("quality Q"); score.quality = Number(args[0]); return; }
     if (word == "tail") { if (args.size() != 1) Fail("tail SECONDS"); score.tail = Number(args[0]); return; }
     if (word == "echo") {

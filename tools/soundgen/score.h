@@ -62,7 +62,9 @@ struct Score {
   double bpm = 120;
   double meter = 4;          // beats per bar
   double echoBeats = 0.75, echoFeedback = 0.3, echoMix = 0.0, echoLp = 4000;
-  double level = -18;        // target loudness, dBFS
+  double level = 0;          // loudness against the house level (LU), music only
+  double roomSize = 0, roomMix = 0;   // a small stereo room on the whole mix
+  double shelfHz = 0, shelfDb = 0;    // a high shelf on the whole mix (taming the top)
   double quality = 0.35;     // Vorbis quality
   double tail = 4.0;         // seconds of release rendered past the end
   std::vector<Instrument> insts;

@@ -3,9 +3,15 @@
 // natural end of a one-shot).
 #include "synth.h"
 
+#include "fft.h"
+
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace sg {
@@ -32,16 +38,66 @@ inline double Sin01(double phase) {  // sin(2 pi phase)
   return kSine.v[i] + (kSine.v[i + 1] - kSine.v[i]) * f;
 }
 
-double PolyBlep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
+// Band-limited waves from tables: each shape is kept in half-octave levels,
+// each holding only the harmonics that stay below the Nyquist frequency at
+// the top of its range, so no partial ever folds back (aliasing stays under
+// the 16-bit floor). Pulses are two saws apart by the duty cycle, so their
+// width can move freely.
+constexpr int kTable = 4096;
+constexpr int kLevels = 26;           // half octaves from 16 Hz
+constexpr double kLowest = 16.0;
+
+struct WaveTable {
+  std::vector<float> level[kLevels];  // kTable + 1 samples each (wrap point)
+  const float* For(double freq) const {
+    int lv = static_cast<int>(2.0 * std::log2(std::max(freq, kLowest) / kLowest));
+    return level[std::clamp(lv, 0, kLevels - 1)].data();
   }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
+  static float Get(const float* t, double phase) {
+    const double x = phase * kTable;
+    const int i = static_cast<int>(x);
+    const float f = static_cast<float>(x - i);
+    return t[i] + (t[i + 1] - t[i]) * f;
   }
-  return 0.0;
+};
+
+// shape(phase) sampled, then cut per level.
+std::unique_ptr<WaveTable> BuildTable(double (*shape)(double, int), int bits) {
+  std::vector<std::complex<double>> spec(kTable);
+  for (int i = 0; i < kTable; ++i) spec[i] = shape((i + 0.5) / kTable, bits);
+  sgfft::Fft(spec);
+  auto t = std::make_unique<WaveTable>();
+  for (int lv = 0; lv < kLevels; ++lv) {
+    const double top = kLowest * std::pow(2.0, (lv + 1) / 2.0);  // highest note of the level
+    const int keep = std::clamp(static_cast<int>(0.5 * kRate / top), 1, kTable / 2 - 1);
+    std::vector<std::complex<double>> a(kTable, 0.0);
+    for (int k = 1; k <= keep; ++k) {  // no DC
+      a[k] = spec[k];
+      a[kTable - k] = spec[kTable - k];
+    }
+    sgfft::Fft(a, true);
+    t->level[lv].resize(kTable + 1);
+    for (int i = 0; i < kTable; ++i) t->level[lv][i] = static_cast<float>(a[i].real() / kTable);
+    t->level[lv][kTable] = t->level[lv][0];
+  }
+  return t;
+}
+
+double Quantise(double y, int bits) {
+  if (bits <= 0) return y;
+  const double q = std::ldexp(1.0, bits - 1);
+  return std::round(y * q) / q;
+}
+double SawShape(double p, int bits) { return Quantise(2.0 * p - 1.0, bits); }
+double TriShape(double p, int bits) { return Quantise(4.0 * std::fabs(p - 0.5) - 1.0, bits); }
+
+const WaveTable& Table(Wave w, int bits) {
+  static std::mutex m;
+  static std::map<std::pair<int, int>, std::unique_ptr<WaveTable>> tables;
+  std::lock_guard<std::mutex> l(m);
+  auto& t = tables[{static_cast<int>(w), bits}];
+  if (!t) t = BuildTable(w == Wave::Tri ? TriShape : SawShape, bits);
+  return *t;
 }
 
 // Topology-preserving state-variable filter (stable under fast sweeps).
@@ -70,6 +126,9 @@ struct Svf {
 };
 
 struct Osc {
+  const WaveTable* wave = nullptr;  // pulse and saw: the saw; tri: the triangle
+  const float* table = nullptr;
+  double tableFreq = -1;
   double phase = 0, phase2 = 0;
   uint32_t lfsr = 1;
   double noiseAcc = 0, noiseOut = 1;
@@ -77,21 +136,23 @@ struct Osc {
   double Wave(const Instrument& in, double freq, double duty, double index) {
     double dt = freq / kRate;
     double y = 0;
+    if (wave && freq != tableFreq) {
+      table = wave->For(freq);
+      tableFreq = freq;
+    }
     switch (in.wave) {
       case Wave::Pulse: {
-        y = phase < duty ? 1.0 : -1.0;
-        y += PolyBlep(phase, dt);
-        double t2 = phase - duty;
-        if (t2 < 0) t2 += 1.0;
-        y -= PolyBlep(t2, dt);
-        y -= 2.0 * duty - 1.0;  // no DC, whatever the width
+        // saw(p - duty) - saw(p) is a pulse of that width, without DC.
+        double p2 = phase - duty;
+        if (p2 < 0) p2 += 1.0;
+        y = WaveTable::Get(table, p2) - WaveTable::Get(table, phase);
         break;
       }
       case Wave::Tri:
-        y = 4.0 * std::fabs(phase - 0.5) - 1.0;
+        y = WaveTable::Get(table, phase);
         break;
       case Wave::Saw:
-        y = 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+        y = WaveTable::Get(table, phase);
         break;
       case Wave::Sine:
         y = Sin01(phase);
@@ -119,10 +180,8 @@ struct Osc {
     }
     phase += dt;
     phase -= std::floor(phase);
-    if (in.bits > 0) {
-      double q = std::ldexp(1.0, in.bits - 1);
-      y = std::round(y * q) / q;
-    }
+    // Stepped (few-bit) waves are stepped in their tables; quantising here
+    // would bring the aliasing back. FM and noise are not quantised.
     return y;
   }
 };
@@ -152,6 +211,8 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
 
   Osc osc, osc2;
   osc.lfsr = osc2.lfsr = (seed % 32767u) + 1u;
+  if (in.wave == Wave::Pulse || in.wave == Wave::Saw) osc.wave = osc2.wave = &Table(Wave::Saw, in.wave == Wave::Saw ? in.bits : 0);
+  if (in.wave == Wave::Tri) osc.wave = osc2.wave = &Table(Wave::Tri, in.bits);
   osc2.phase = 0.37;  // the detuned voice starts off-phase to avoid a doubled attack
   Svf lp, hp;
   if (in.lp > 0) lp.Set(in.lp, in.res);
@@ -233,6 +294,71 @@ void ApplyEcho(const Score& sc, Bus& bus) {
   }
 }
 
+// A small room: eight damped combs into four all-passes per side, the right
+// side's delays a little longer so the two sides differ (width). The room
+// hears everything above 200 Hz, so the bass stays dry and clear.
+void ApplyRoom(const Score& sc, Bus& bus) {
+  if (sc.roomMix <= 0) return;
+  static const int combs[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+  static const int passes[4] = {556, 441, 341, 225};
+  const size_t size = bus.dl.size();
+  const double feedback = 0.7 + 0.28 * std::clamp(sc.roomSize, 0.0, 1.0), damp = 0.3;
+  std::vector<float> wet[2];
+  for (int side = 0; side < 2; ++side) {
+    const int spread = side ? 23 : 0;
+    std::vector<std::vector<float>> cb(8), ap(4);
+    std::vector<size_t> ci(8, 0), ai(4, 0);
+    std::vector<double> store(8, 0.0);
+    for (int k = 0; k < 8; ++k) cb[k].assign(combs[k] + spread, 0.0f);
+    for (int k = 0; k < 4; ++k) ap[k].assign(passes[k] + spread, 0.0f);
+    Svf hp;
+    hp.Set(200.0, 0.0);
+    std::vector<float>& out = wet[side];
+    out.assign(size, 0.0f);
+    for (size_t i = 0; i < size; ++i) {
+      const double x = 0.015 * hp.High(double(bus.dl[i]) + bus.dr[i]);
+      double y = 0;
+      for (int k = 0; k < 8; ++k) {
+        float& c = cb[k][ci[k]];
+        y += c;
+        store[k] = c * (1.0 - damp) + store[k] * damp;
+        c = static_cast<float>(x + store[k] * feedback);
+        if (++ci[k] == cb[k].size()) ci[k] = 0;
+      }
+      for (int k = 0; k < 4; ++k) {
+        float& b = ap[k][ai[k]];
+        const double o = b - y;
+        b = static_cast<float>(y + b * 0.5);
+        y = o;
+        if (++ai[k] == ap[k].size()) ai[k] = 0;
+      }
+      out[i] = static_cast<float>(y);
+    }
+  }
+  for (size_t i = 0; i < size; ++i) {
+    bus.dl[i] += static_cast<float>(sc.roomMix * wet[0][i]);
+    bus.dr[i] += static_cast<float>(sc.roomMix * wet[1][i]);
+  }
+}
+
+// A high shelf (the usual biquad) over the whole mix.
+void ApplyShelf(const Score& sc, Bus& bus) {
+  if (sc.shelfHz <= 0 || sc.shelfDb == 0) return;
+  const double A = std::pow(10.0, sc.shelfDb / 40.0), w = 2.0 * std::numbers::pi * sc.shelfHz / kRate;
+  const double cw = std::cos(w), alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
+  const double b0 = A * ((A + 1) + (A - 1) * cw + sa), b1 = -2 * A * ((A - 1) + (A + 1) * cw),
+               b2 = A * ((A + 1) + (A - 1) * cw - sa), a0 = (A + 1) - (A - 1) * cw + sa,
+               a1 = 2 * ((A - 1) - (A + 1) * cw), a2 = (A + 1) - (A - 1) * cw - sa;
+  for (std::vector<float>* ch : {&bus.dl, &bus.dr}) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : *ch) {
+      const double x = v, y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+      x2 = x1, x1 = x, y2 = y1, y1 = y;
+      v = static_cast<float>(y);
+    }
+  }
+}
+
 void Fade(Audio& a, size_t from, size_t count, bool in) {
   for (size_t k = 0; k < count && from + k < a.size(); ++k) {
     double x = (static_cast<double>(k) + 0.5) / static_cast<double>(count);
@@ -289,17 +415,17 @@ Rendered RenderScore(const Score& sc, const Render& rd) {
     }
   }
   ApplyEcho(sc, bus);
+  ApplyRoom(sc, bus);
+  ApplyShelf(sc, bus);
 
   Rendered out;
   Audio& m = out.main;
   switch (rd.kind) {
     case RenderKind::Exact: {
-      // Cut to the exact length; the last notes' tails end in a short fade
-      // so that the hand-over to the looping part does not click.
+      // Cut to the exact length; the score's processing then runs its end
+      // into the loop that follows it.
       m.l.assign(dl.begin(), dl.begin() + mainLen);
       m.r.assign(dr.begin(), dr.begin() + mainLen);
-      size_t fade = std::min<size_t>(mainLen, 441);
-      Fade(m, mainLen - fade, fade, false);
       break;
     }
     case RenderKind::Loop: {
