@@ -3,13 +3,20 @@
 # Sourced, not run.
 
 VZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-VZ_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev
-  libogg-dev libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils
-  xfonts-base vorbis-tools imagemagick clang libclang-rt-14-dev python3)
+# What building and playing needs (scripts/play installs only these), then
+# what the tests and benchmarks add.
+VZ_PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev
+  libogg-dev xfonts-base)
+VZ_PACKAGES=("${VZ_PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb
+  xdotool x11-utils vorbis-tools imagemagick clang libclang-rt-14-dev python3 appstream
+  desktop-file-utils)
 
+# vz_install_packages [PACKAGE...]: the given ones, or all of VZ_PACKAGES.
 vz_install_packages() {
   local missing=()
-  for p in "${VZ_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${VZ_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -6,6 +6,8 @@
 // with no sound device SDL's dummy driver pulls it in real time, silently.
 // --audio-out is a headless output only.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +53,32 @@ void WriteWavHeader(std::FILE* f, long long frames) {
   std::fwrite(h, 1, sizeof h, f);
 }
 
+// libasound reports a missing card on stderr in eight lines of its own
+// while SDL looks for a device; SDL's error message says the same in one.
+// Nothing else runs yet that could write there meanwhile.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 bool TryOpen() {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = RATE;

@@ -2,6 +2,8 @@
 // layer: what the files share with each other and with the tests.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +67,27 @@ void SetPadDpad(int port, bool left, bool right, bool up, bool down);
 void SetPadButton(int port, int button, bool down);
 // How many ports real devices occupy (SDL back-end).
 void SetConnectedPads(int count);
+
+// ---- where pictures and sounds are read from ---------------------------------
+
+// --assets: an installed game reads its pictures and sounds from the install
+// (never written) and keeps the save and the unlock marker in the player's
+// own folder. The install comes first, so files left in that folder by an
+// older version are not picked up after an upgrade. Set by PlatformStart.
+inline std::string& AssetsDir() {
+  static std::string dir;
+  return dir;
+}
+
+// The file to open for a picture or sound named relative to the working
+// folder: the same path under AssetsDir() when that is a file there, else
+// the path itself. `buf` keeps the answer alive.
+inline const char* AssetPath(const char* path, std::string& buf) {
+  if (!path || AssetsDir().empty() || path[0] == '/') return path;
+  buf = AssetsDir() + "/" + path;
+  struct stat st;
+  return stat(buf.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? buf.c_str() : path;
+}
 
 // ---- clock (clock.cpp) -------------------------------------------------------
 

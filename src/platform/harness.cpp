@@ -35,6 +35,8 @@ const char* const kUsage =
     "\n"
     "  --headless            no window, no sound device, virtual clock\n"
     "  --data DIR            working folder holding Data/ and the save file\n"
+    "  --assets DIR          read pictures and sounds from DIR/Data/ first (an\n"
+    "                        installed game; the working folder keeps the rest)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
@@ -197,6 +199,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--data") {
       if (!takesValue("DIR") || value.empty()) return bad("needs a folder");
       out.dataDir = value;
+    } else if (arg == "--assets") {
+      if (!takesValue("DIR") || value.empty()) return bad("needs a folder");
+      out.assetsDir = value;
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648L, 4294967295L, n))
         return bad("needs a whole number");
@@ -278,6 +283,8 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.soundLog);
   absolute(gOptions.audioOut);
   absolute(gOptions.frameTimes);
+  absolute(gOptions.assetsDir);
+  AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);
   if (!data.empty() && chdir(data.c_str()) != 0) {

@@ -123,7 +123,9 @@ int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first
 
 // Decodes a PNG into 0xAARRGGBB (BGRA bytes on a little-endian machine),
 // mask-coloured pixels made transparent. Empty on failure, with a warning.
-bool DecodePng(const char* path, std::vector<uint32_t>& out, int& w, int& h) {
+bool DecodePng(const char* name, std::vector<uint32_t>& out, int& w, int& h) {
+  std::string found;
+  const char* path = AssetPath(name, found);
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;

@@ -20,6 +20,7 @@
 struct RunOptions {
   bool headless = false;
   std::string dataDir;              // working folder; empty = current folder
+  std::string assetsDir;            // read-only folder whose Data/ is searched first for pictures and sounds
   bool haveSeed = false;
   uint32_t seed = 0;
   std::vector<int> answers;         // 1 yes, 0 no, -1 cancel, in asking order

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/audio_sounds.h"
+#include "platform/core.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 
@@ -286,7 +287,8 @@ int NewSound(int loop) {
 bool Valid(int sound) { return sound >= 1 && sound <= gSoundCount; }
 
 int Load(const char* path, int loop) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::string found;
+  std::FILE* f = std::fopen(vzp::AssetPath(path, found), "rb");
   if (!f) {
     std::fprintf(stderr, "varko-zeel: %s: cannot open the sound (%s)\n", path, std::strerror(errno));
     return 0;
