@@ -146,8 +146,13 @@ void BM_DecodeAllVsOggdec(benchmark::State& state) {
     long frames = 0;
     std::vector<int> sounds;
     for (const auto& f : files) sounds.push_back(LoadSound(f.c_str(), 0));
+    // Long tunes are decoded when first played: cue every sound so that all
+    // of them are decoded, as oggdec decodes all of them.
+    std::vector<int> cued;
+    for (int s : sounds) cued.push_back(CueSound(s, 0));
     WaitForAllSounds();
     for (int s : sounds) frames += SoundFrames(s);
+    for (int c : cued) StopChannel(c);
     benchmark::DoNotOptimize(frames);
     oursWall.push_back(bench::NowSeconds() - t0);
     oursCpu.push_back(ProcessCpuSeconds() - c0);

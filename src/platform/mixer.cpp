@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio_sounds.h"
 #include "platform/internal.h"
@@ -54,6 +55,7 @@ enum : int { CH_IDLE = 0, CH_PAUSED, CH_PLAYING };
 
 struct Channel {
   const int16_t* data = nullptr;
+  const std::atomic<int>* ready = nullptr;  // a long tune, maybe still decoding
   int frames = 0;
   int pos = 0;
   int channels = 2;
@@ -124,6 +126,7 @@ int Start(const char* call, int sound, int channel, bool paused) {
       if (result) {
         Channel& ch = gCh[result];
         ch.data = d.samples;
+        ch.ready = d.ready;
         ch.frames = d.frames;
         ch.channels = d.channels;
         ch.loop = d.loop;
@@ -208,6 +211,14 @@ void MixChannel(Channel& c, int from, int n) {
   c.mixedIn = gBlock;
   int done = from;
   while (done < n) {
+    // A tune still decoding: wait for the frames this buffer needs. The
+    // decoder runs a hundred times faster than playing, so this is only
+    // ever a moment at a tune's start, and the sound comes out the same as
+    // if it had been decoded beforehand.
+    if (c.ready) {
+      const int need = std::min(c.frames, c.pos + (n - done));
+      while (c.ready->load(std::memory_order_acquire) < need) std::this_thread::yield();
+    }
     const int k = std::min(n - done, c.frames - c.pos);
     const float gl = c.gainL, gr = c.gainR;
     if (k > 0 && (gl != 0.0f || gr != 0.0f)) {
@@ -338,6 +349,13 @@ void SetChannelPan(int channel, float pan) {
     UpdateGains(gCh[channel]);
   }
   SoundLog("SetChannelPan %d %g", channel, static_cast<double>(pan));
+}
+
+bool MixerHolds(const int16_t* samples) {
+  std::lock_guard<std::mutex> l(gMix);
+  for (int c = 1; c <= CHANNELS; ++c)
+    if (gCh[c].state != CH_IDLE && gCh[c].data == samples) return true;
+  return false;
 }
 
 void MixAudio(int16_t* out, int frameCount) {

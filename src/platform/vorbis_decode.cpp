@@ -5,8 +5,16 @@
 // small pool of worker threads: about ten minutes of music would otherwise
 // hold up the first frame for seconds. Whoever needs the samples first (a
 // play, a cue, SoundFrames, WaitForAllSounds) waits for that one sound, and
-// decodes it itself if no worker has picked it up yet. Everything is decoded
-// at load time; nothing is decoded while the game plays.
+// decodes it itself if no worker has picked it up yet.
+//
+// Long files (the tunes' loops, the boss and credits tunes) are kept as their
+// compressed bytes instead: decoded all together they would take well over
+// a hundred megabytes. Such a tune is decoded on the pool when it is first
+// played or cued, and the mixer plays it as it fills (the decoder runs a
+// hundred times faster than it plays). Decoded tunes stay in memory up to a
+// budget; past it, the tune unused longest that no channel holds is let go
+// and decoded again when it is next wanted. The path allocates nothing
+// through operator new, so it is safe at a level start.
 //
 // Samples are kept as 16-bit at 44.1 kHz. Mono stays mono in memory (the
 // mixer sends it to both sides), which halves the memory of mono files.
@@ -36,8 +44,20 @@ constexpr int MAX_SOUNDS = 4096;
 constexpr int OUT_RATE = 44100;
 // A damaged file can claim any length; nothing the game plays is longer.
 constexpr long long MAX_FRAMES = 60LL * 60 * OUT_RATE;
+// Files above this size (about 20 s of music) are decoded when first played.
+constexpr long LONG_FILE_BYTES = 256 * 1024;
+// Decoded long tunes kept beyond those in use: about 270 s of stereo.
+constexpr long long LONG_BUDGET_FRAMES = 12LL * 1024 * 1024;
 
-enum : int { SOUND_FREE = 0, SOUND_QUEUED, SOUND_DECODING, SOUND_READY };
+// RESTING: a long tune that is not in memory now.
+enum : int { SOUND_FREE = 0, SOUND_QUEUED, SOUND_DECODING, SOUND_READY, SOUND_RESTING };
+
+// The compressed bytes of a long tune, read by vorbisfile from memory.
+struct Packed {
+  unsigned char* bytes = nullptr;
+  long size = 0;
+  long pos = 0;
+};
 
 struct DecodeJob {
   std::FILE* file = nullptr;
@@ -53,6 +73,9 @@ struct Sound {
   bool loop;
   DecodeJob* job;
   char name[48];
+  Packed packed;            // long tunes only
+  std::atomic<int> ready;   // long tunes: frames decoded so far
+  long long lastUse;        // long tunes: when last asked for (game thread)
 };
 
 // Never destroyed: a worker may still be decoding while the process exits.
@@ -63,8 +86,8 @@ struct Pool {
   std::mutex m;
   std::condition_variable work;
   std::condition_variable done;
-  int queue[MAX_SOUNDS];
-  int head = 0, tail = 0;  // each sound is queued once, so no wrap-around
+  int queue[MAX_SOUNDS];    // a ring: a sound is queued at most once at a time
+  long long head = 0, tail = 0;
   int pending = 0;         // queued or being decoded
 };
 Pool* gPool = nullptr;  // made on first use and never freed, like the workers
@@ -80,6 +103,25 @@ int SeekCb(void* src, ogg_int64_t off, int whence) {
 int CloseCb(void* src) { return std::fclose(static_cast<std::FILE*>(src)); }
 long TellCb(void* src) { return static_cast<long>(ftello(static_cast<std::FILE*>(src))); }
 const ov_callbacks kFileCallbacks = {ReadCb, SeekCb, CloseCb, TellCb};
+
+size_t PackedRead(void* ptr, size_t size, size_t n, void* src) {
+  Packed& p = *static_cast<Packed*>(src);
+  if (size == 0) return 0;
+  const size_t items = std::min(n, static_cast<size_t>(p.size - p.pos) / size);
+  std::memcpy(ptr, p.bytes + p.pos, items * size);
+  p.pos += static_cast<long>(items * size);
+  return items;
+}
+int PackedSeek(void* src, ogg_int64_t off, int whence) {
+  Packed& p = *static_cast<Packed*>(src);
+  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? p.pos : p.size;
+  if (base + off < 0 || base + off > p.size) return -1;
+  p.pos = static_cast<long>(base + off);
+  return 0;
+}
+int PackedClose(void*) { return 0; }
+long PackedTell(void* src) { return static_cast<Packed*>(src)->pos; }
+const ov_callbacks kPackedCallbacks = {PackedRead, PackedSeek, PackedClose, PackedTell};
 
 // ---- decoding -------------------------------------------------------------
 
@@ -126,8 +168,46 @@ int16_t* Resample(const int16_t* src, long long srcFrames, int channels, int rat
   return out;
 }
 
+// A long tune into its buffer (made by the game thread), publishing its
+// progress as it goes.
+void DecodePacked(Sound& snd) {
+  OggVorbis_File vf;
+  snd.packed.pos = 0;
+  long long got = 0;
+  if (snd.samples && ov_open_callbacks(&snd.packed, &vf, nullptr, 0, kPackedCallbacks) == 0) {
+    const int outCh = snd.channels;
+    while (got < snd.frames) {
+      float** pcm = nullptr;
+      int link = 0;
+      long n = ov_read_float(&vf, &pcm, 4096, &link);
+      if (n == OV_HOLE) continue;
+      if (n <= 0) break;
+      vorbis_info* li = ov_info(&vf, link);
+      const int inCh = li ? li->channels : 1;
+      n = static_cast<long>(std::min<long long>(n, snd.frames - got));
+      int16_t* dst = snd.samples + got * outCh;
+      for (long i = 0; i < n; ++i) {
+        dst[i * outCh] = ToPcm(pcm[0][i]);
+        if (outCh == 2) dst[2 * i + 1] = ToPcm(pcm[RightSource(inCh)][i]);
+      }
+      got += n;
+      snd.ready.store(static_cast<int>(got), std::memory_order_release);
+    }
+    ov_clear(&vf);
+  }
+  if (got < snd.frames) {
+    if (snd.samples) std::memset(snd.samples + got * snd.channels, 0, static_cast<size_t>(snd.frames - got) * snd.channels * 2);
+    std::fprintf(stderr, "varko-zeel: %s: damaged sound data, the rest is silent\n", snd.name);
+  }
+  snd.ready.store(snd.frames, std::memory_order_release);
+}
+
 void Decode(int s) {
   Sound& snd = gSounds[s];
+  if (snd.packed.bytes) {
+    DecodePacked(snd);
+    return;
+  }
   DecodeJob* job = snd.job;
   snd.samples = nullptr;
   snd.frames = 0;
@@ -231,7 +311,7 @@ void WorkerLoop() {
     {
       std::unique_lock<std::mutex> l(p.m);
       p.work.wait(l, [&] { return p.head < p.tail; });
-      s = p.queue[p.head++];
+      s = p.queue[p.head++ % MAX_SOUNDS];
       if (gSounds[s].state.load(std::memory_order_relaxed) != SOUND_QUEUED) continue;  // taken
       gSounds[s].state.store(SOUND_DECODING, std::memory_order_relaxed);
     }
@@ -250,7 +330,7 @@ void Enqueue(int s) {
   {
     std::lock_guard<std::mutex> l(gPool->m);
     gSounds[s].state.store(SOUND_QUEUED, std::memory_order_relaxed);
-    gPool->queue[gPool->tail++] = s;
+    gPool->queue[gPool->tail++ % MAX_SOUNDS] = s;
     ++gPool->pending;
   }
   gPool->work.notify_one();
@@ -280,11 +360,82 @@ int NewSound(int loop) {
   snd.channels = 2;
   snd.loop = loop != 0;
   snd.job = nullptr;
+  snd.packed = Packed{};
+  snd.ready.store(0, std::memory_order_relaxed);
+  snd.lastUse = 0;
   std::snprintf(snd.name, sizeof snd.name, "sound%d", s);
   return s;
 }
 
 bool Valid(int sound) { return sound >= 1 && sound <= gSoundCount; }
+
+// A long file is kept compressed: its bytes are read into memory and its
+// length taken from the stream. False (and the job untouched) for a short
+// file, or when anything fails, to decode it whole as usual.
+bool Pack(Sound& snd, DecodeJob* job) {
+  std::FILE* f = job->file;
+  const off_t at = ftello(f);
+  if (at < 0 || fseeko(f, 0, SEEK_END) != 0) return false;
+  const off_t size = ftello(f);
+  if (fseeko(f, at, SEEK_SET) != 0 || size <= LONG_FILE_BYTES || size > (1L << 30)) return false;
+  auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+  if (!bytes) return false;
+  Packed p{bytes, static_cast<long>(size), 0};
+  OggVorbis_File vf;
+  long long total = -1;
+  if (std::fseek(f, 0, SEEK_SET) == 0 && std::fread(bytes, 1, p.size, f) == static_cast<size_t>(p.size) &&
+      ov_open_callbacks(&p, &vf, nullptr, 0, kPackedCallbacks) == 0) {
+    total = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+  }
+  if (total <= 0 || total > MAX_FRAMES) {
+    std::free(bytes);
+    std::fseek(f, at, SEEK_SET);
+    return false;
+  }
+  ov_clear(&job->vf);  // closes the file
+  delete job;
+  snd.packed = Packed{bytes, p.size, 0};
+  snd.frames = static_cast<int>(total);
+  snd.samples = nullptr;
+  snd.state.store(SOUND_RESTING, std::memory_order_release);
+  return true;
+}
+
+long long gUseClock = 0;  // game thread
+
+// Makes room for `frames` more of decoded long tunes: lets go of those unused
+// longest that no channel holds until the budget allows it (or none is left).
+void MakeRoom(int keep, long long frames) {
+  for (;;) {
+    long long held = 0;
+    int oldest = 0;
+    for (int s = 1; s <= gSoundCount; ++s) {
+      Sound& snd = gSounds[s];
+      if (!snd.packed.bytes || snd.state.load(std::memory_order_acquire) != SOUND_READY || !snd.samples) continue;
+      held += static_cast<long long>(snd.frames) * snd.channels / 2;
+      if (s != keep && !MixerHolds(snd.samples) && (!oldest || snd.lastUse < gSounds[oldest].lastUse)) oldest = s;
+    }
+    if (held + frames <= LONG_BUDGET_FRAMES || !oldest) return;
+    Sound& snd = gSounds[oldest];
+    std::free(snd.samples);
+    snd.samples = nullptr;
+    snd.ready.store(0, std::memory_order_relaxed);
+    snd.state.store(SOUND_RESTING, std::memory_order_release);
+  }
+}
+
+// A long tune wanted now: decoding starts if it is not in memory.
+void WakePacked(int s) {
+  Sound& snd = gSounds[s];
+  snd.lastUse = ++gUseClock;
+  if (snd.state.load(std::memory_order_acquire) != SOUND_RESTING) return;
+  MakeRoom(s, static_cast<long long>(snd.frames) * snd.channels / 2);
+  snd.samples = static_cast<int16_t*>(std::malloc(static_cast<size_t>(snd.frames) * snd.channels * 2));
+  snd.ready.store(0, std::memory_order_relaxed);
+  if (!snd.samples) std::fprintf(stderr, "varko-zeel: %s: out of memory for the sound\n", snd.name);
+  Enqueue(s);
+}
 
 int Load(const char* path, int loop) {
   std::string found;
@@ -316,6 +467,7 @@ int Load(const char* path, int loop) {
     std::fprintf(stderr, "varko-zeel: %s: %d channels, only left and right are played\n", path,
                  vi->channels);
   gSounds[s].channels = vi->channels == 1 ? 1 : 2;
+  if (vi->rate == OUT_RATE && Pack(gSounds[s], job)) return s;
   gSounds[s].job = job;
   Enqueue(s);
   return s;
@@ -356,7 +508,9 @@ void NameSound(int sound, const char* name) {
 
 int SoundFrames(int sound) {
   SoundData d;
-  int frames = AcquireSound(sound, d) ? d.frames : 0;
+  // A long tune's length is known without decoding it.
+  int frames = Valid(sound) && gSounds[sound].packed.bytes ? gSounds[sound].frames
+                                                           : AcquireSound(sound, d) ? d.frames : 0;
   SoundLog("SoundFrames %s -> %d", SoundName(sound), frames);
   return frames;
 }
@@ -368,7 +522,7 @@ void WaitForAllSounds() {
     std::unique_lock<std::mutex> l(p.m);
     int s = 0;
     while (p.head < p.tail && !s) {
-      int c = p.queue[p.head++];
+      int c = p.queue[p.head++ % MAX_SOUNDS];
       if (gSounds[c].state.load(std::memory_order_relaxed) == SOUND_QUEUED) s = c;
     }
     if (!s) {
@@ -393,8 +547,14 @@ int SoundsPending() {
 
 bool AcquireSound(int sound, SoundData& out) {
   if (!Valid(sound)) return false;
-  WaitForSound(sound);
-  const Sound& snd = gSounds[sound];
+  Sound& snd = gSounds[sound];
+  out.ready = nullptr;
+  if (snd.packed.bytes) {
+    WakePacked(sound);
+    out.ready = &snd.ready;
+  } else {
+    WaitForSound(sound);
+  }
   out.samples = snd.samples;
   out.frames = snd.samples ? snd.frames : 0;
   out.channels = snd.channels;

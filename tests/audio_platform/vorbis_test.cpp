@@ -1,8 +1,10 @@
 // Loading Ogg Vorbis files written by the test itself.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vorbis/vorbisfile.h>
 
 #include "audio_fixture.h"
 
@@ -156,4 +158,61 @@ TEST_F(AudioTest, MissingOrBrokenFilesGiveNoSound) {
   const int ch = PlaySound(cut);
   Mix(frames);
   EXPECT_FALSE(ChannelPlaying(ch));
+}
+
+TEST_F(AudioTest, LongFilesDecodeWhenPlayedAndComeBackAfterBeingLetGo) {
+  // 15 s of hiss over a tone: a file well past the size kept compressed.
+  const int frames = 15 * 44100;
+  std::vector<float> signal(static_cast<size_t>(frames) * 2);
+  uint32_t x = 77;
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < 2; ++c) {
+      x = x * 1664525u + 1013904223u;
+      const double hiss = (static_cast<double>(x >> 8) / (1 << 24) - 0.5) * 0.4;
+      signal[2 * static_cast<size_t>(i) + c] = static_cast<float>(hiss + 0.1 * std::sin(2 * kPi * 300.0 * i / 44100.0));
+    }
+  const std::string path = TestFolder() + "/long.ogg";
+  ASSERT_TRUE(EncodeOgg(path, signal, 2, 44100, 0.6f));
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  ASSERT_GT(static_cast<long>(f.tellg()), 256 * 1024);
+  // What the file decodes to, by vorbisfile alone.
+  std::vector<int16_t> want;
+  OggVorbis_File vf;
+  ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0);
+  for (;;) {
+    float** pcm;
+    int link;
+    const long n = ov_read_float(&vf, &pcm, 4096, &link);
+    if (n <= 0) break;
+    for (long i = 0; i < n; ++i)
+      for (int c = 0; c < 2; ++c)
+        want.push_back(static_cast<int16_t>(std::lrintf(std::clamp(pcm[c][i] * 32768.0f, -32768.0f, 32767.0f))));
+  }
+  ov_clear(&vf);
+  ASSERT_EQ(want.size(), static_cast<size_t>(frames) * 2);
+  auto same = [&](const std::vector<int16_t>& mix, size_t from) {
+    for (size_t i = 0; i < mix.size(); ++i)
+      if (mix[i] != want[2 * from + i]) return ::testing::AssertionFailure() << "sample " << i << " of the block";
+    return ::testing::AssertionSuccess();
+  };
+
+  const int first = LoadSound(path.c_str(), 0);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(SoundFrames(first), frames) << "its length is known before it is decoded";
+  int ch = PlaySound(first);
+  EXPECT_TRUE(same(Mix(30000), 0)) << "played at once, from its first frame";
+  EXPECT_TRUE(same(Mix(30000), 30000));
+  StopChannel(ch);
+  // Twenty more copies, each played: more than the decoded tunes kept, so the
+  // first is let go; played again it is decoded afresh, and sounds the same.
+  for (int k = 0; k < 20; ++k) {
+    const int s = LoadSound(path.c_str(), 0);
+    ASSERT_NE(s, 0);
+    const int c = PlaySound(s);
+    Mix(64);
+    StopChannel(c);
+  }
+  ch = PlaySound(first);
+  EXPECT_TRUE(same(Mix(20000), 0));
+  StopChannel(ch);
 }
