@@ -12,6 +12,7 @@ int imgProbe, imgDigits, imgFace, imgPause, imgFireball, imgExplosion, imgAnimal
 int imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR, imgTime, imgSplit, imgSplit2;
 int imgLevelName, imgCircle, imgDigitsBig, imgEmeralds, imgMakerLogo, imgTitleLogo;
 int imgMenuFont, imgTiles, imgTileMasks, imgRings, imgRingProbe;
+int imgZoneSky[ZONE_SKIES][4];
 
 int sfx[16];
 int musicIntro[7];
@@ -76,6 +77,28 @@ const ImageRow kImages[] = {
 };
 constexpr int kFirstBlueMasked = 38;
 
+// The zones' own panoramas, loaded after the table's pictures: sky1_tl.png
+// to sky5_br.png (they are wholly opaque, so the mask colour is moot).
+void LoadZoneSkies() {
+  static const char* const kQuarter[4] = {"tl", "tr", "bl", "br"};
+  const int table[4] = {imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR};
+  for (int q = 0; q < 4; ++q) imgZoneSky[0][q] = table[q];
+  char path[64], name[32];
+  for (int zone = 1; zone < ZONE_SKIES; ++zone) {
+    int own[4];
+    bool all = true;
+    for (int q = 0; q < 4; ++q) {
+      std::snprintf(path, sizeof path, "Data/Graphics/sky%d_%s.png", zone, kQuarter[q]);
+      // absent files are a Data/ folder made for the table alone: no warning
+      own[q] = FileType(path) == 1 ? LoadPicture(path) : 0;
+      all = all && own[q] != 0;
+      std::snprintf(name, sizeof name, "imgZoneSky[%d][%d]", zone, q);
+      if (own[q]) NameImage(own[q], name);
+    }
+    for (int q = 0; q < 4; ++q) imgZoneSky[zone][q] = all ? own[q] : table[q];
+  }
+}
+
 struct SoundRow {
   int* handle;
   const char* name;
@@ -135,6 +158,7 @@ void LoadAssets() {
                         : LoadPicture(path);
     if (*image.handle) NameImage(*image.handle, image.name);
   }
+  LoadZoneSkies();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);

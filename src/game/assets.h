@@ -11,6 +11,12 @@ extern int imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR, imgTime, imgSplit, imgSplit2;
 extern int imgLevelName, imgCircle, imgDigitsBig, imgEmeralds, imgMakerLogo, imgTitleLogo;
 extern int imgMenuFont, imgTiles, imgTileMasks, imgRings, imgRingProbe;
 
+// Each zone's own panorama, quarters top-left, top-right, bottom-left,
+// bottom-right. Zone 0's are the sky above; a zone whose own four files do
+// not all load uses those too.
+constexpr int ZONE_SKIES = 6;
+extern int imgZoneSky[ZONE_SKIES][4];
+
 extern int sfx[16];
 extern int musicIntro[7];
 extern int musicLoop[7];

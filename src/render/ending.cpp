@@ -100,11 +100,13 @@ void Draw(Scene& s, int wx, int wy) {
   render::NormalDrawing();
   SetViewport(wx, wy, WINDOW_W, WINDOW_H);
 
+  // the lower half of the panorama of the zone whose ground this scene shows
   const int sky = gs.skyScroll;
-  DrawFrame(imgSkyBL, wx + sky, wy, 0);
-  DrawFrame(imgSkyBL, wx + sky + 1024, wy, 0);
-  DrawFrame(imgSkyBR, wx + sky + 512, wy, 0);
-  DrawFrame(imgSkyBR, wx + sky + 1536, wy, 0);
+  const int* zone = imgZoneSky[s.scene];
+  DrawFrame(zone[2], wx + sky, wy, 0);
+  DrawFrame(zone[2], wx + sky + 1024, wy, 0);
+  DrawFrame(zone[3], wx + sky + 512, wy, 0);
+  DrawFrame(zone[3], wx + sky + 1536, wy, 0);
   for (int i = 0; i <= 10; ++i) DrawFrame(imgTiles, wx + s.ground + 32 * i, wy + 208, 20 * s.scene + 1);
 
   const int heroX = wx + s.at.heroX;

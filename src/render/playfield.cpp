@@ -31,14 +31,17 @@ constexpr int PLAYER_CENTRE = 23;
 constexpr int PLAYER_FEET = 44;
 constexpr int FEET_LINE_MAX = 812;
 
+// The panorama of the zone whose tile set draws the level; the bonus set
+// plays under the first zone's sunny sky.
 void DrawSky() {
   const int s = gs.skyScroll;
+  const int* sky = imgZoneSky[gs.tileSet >= 0 && gs.tileSet < ZONE_SKIES ? gs.tileSet : 0];
   for (int copy = 0; copy < 2; ++copy) {
     const int x = s + LEVEL_WIDTH * copy;
-    DrawFrame(imgSkyTL, x, 0, 0);
-    DrawFrame(imgSkyTR, x + 512, 0, 0);
-    DrawFrame(imgSkyBL, x, 384, 0);
-    DrawFrame(imgSkyBR, x + 512, 384, 0);
+    DrawFrame(sky[0], x, 0, 0);
+    DrawFrame(sky[1], x + 512, 0, 0);
+    DrawFrame(sky[2], x, 384, 0);
+    DrawFrame(sky[3], x + 512, 384, 0);
   }
 }
 

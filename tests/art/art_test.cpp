@@ -63,6 +63,12 @@ const Strip kStrips[] = {
     {"numfontbig.png", 15, 23, 10, false}, {"emeralds.png", 12, 12, 6, false},  {"bronnmere.png", 0, 0, 1, false},
     {"titlelogo.png", 0, 0, 1, false},     {"menufont.png", 20, 16, 31, false}, {"tileset.png", 32, 32, 140, true},
     {"tiledetect.png", 32, 32, 140, true}, {"rings.png", 16, 16, 36, true},     {"detectring.png", 0, 0, 1, true},
+    // the zones' own panoramas, loaded after the table's pictures
+    {"sky1_tl.png", 0, 0, 1, true}, {"sky1_tr.png", 0, 0, 1, true}, {"sky1_bl.png", 0, 0, 1, true}, {"sky1_br.png", 0, 0, 1, true},
+    {"sky2_tl.png", 0, 0, 1, true}, {"sky2_tr.png", 0, 0, 1, true}, {"sky2_bl.png", 0, 0, 1, true}, {"sky2_br.png", 0, 0, 1, true},
+    {"sky3_tl.png", 0, 0, 1, true}, {"sky3_tr.png", 0, 0, 1, true}, {"sky3_bl.png", 0, 0, 1, true}, {"sky3_br.png", 0, 0, 1, true},
+    {"sky4_tl.png", 0, 0, 1, true}, {"sky4_tr.png", 0, 0, 1, true}, {"sky4_bl.png", 0, 0, 1, true}, {"sky4_br.png", 0, 0, 1, true},
+    {"sky5_tl.png", 0, 0, 1, true}, {"sky5_tr.png", 0, 0, 1, true}, {"sky5_bl.png", 0, 0, 1, true}, {"sky5_br.png", 0, 0, 1, true},
 };
 
 // Frame f of a strip cut left to right, then down.
@@ -306,6 +312,30 @@ TEST(Tiles, SlopesDrawOnlyWhereTheyAreSolid) {
     }
 }
 
+// Ground has mass: the floor, the solid kinds, the pits and the sinking
+// floor fill their whole cell in every set, so no level shows the sky
+// through its ground; the ledge ends only round off their outer top corner.
+TEST(Tiles, GroundFillsItsWholeCell) {
+  Picture t = Load("tileset.png");
+  ASSERT_TRUE(t.ok);
+  for (int set = 0; set < 7; ++set) {
+    for (int kind : {1, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+      Frame f = FrameOf(t, 32, 32, kind + 20 * set, true);
+      EXPECT_EQ(f.OpaqueCount(), 32 * 32) << "set " << set << " kind " << kind;
+    }
+    for (int kind : {0, 2}) {
+      Frame f = FrameOf(t, 32, 32, kind + 20 * set, true);
+      int holes = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          int outer = kind == 0 ? x : 31 - x;
+          if (!f.Opaque(x, y) && outer + y >= 3) ++holes;
+        }
+      EXPECT_EQ(holes, 0) << "set " << set << " kind " << kind;
+    }
+  }
+}
+
 double EdgeDifference(const Picture& a, int ax, const Picture& b, int bx) {
   double sum = 0;
   for (int y = 0; y < a.h; ++y) {
@@ -324,22 +354,88 @@ double RowDifference(const Picture& a, int ay, const Picture& b, int by) {
   return sum / (a.w * 3.0);
 }
 
-// The quarters join into one picture that wraps at 1024: the seams differ
-// no more than two neighbouring columns inside a quarter do.
-TEST(Sky, QuartersJoinAndWrap) {
-  Picture tl = Load("sky_tl.png"), tr = Load("sky_tr.png"), bl = Load("sky_bl.png"), br = Load("sky_br.png");
-  ASSERT_TRUE(tl.ok && tr.ok && bl.ok && br.ok);
-  double inside = std::max(EdgeDifference(tl, 255, tl, 256), EdgeDifference(bl, 255, bl, 256));
-  double limit = std::max(6.0, inside * 3);
-  EXPECT_LT(EdgeDifference(tl, 511, tr, 0), limit);
-  EXPECT_LT(EdgeDifference(tr, 511, tl, 0), limit);  // the wrap
-  EXPECT_LT(EdgeDifference(bl, 511, br, 0), limit);
-  EXPECT_LT(EdgeDifference(br, 511, bl, 0), limit);
-  // across the middle row: compare with the neighbouring rows either side
-  double rows = std::max({RowDifference(tl, 382, tl, 383), RowDifference(bl, 0, bl, 1), RowDifference(tr, 382, tr, 383),
-                          RowDifference(br, 0, br, 1)});
-  EXPECT_LT(RowDifference(tl, 383, bl, 0), std::max(6.0, rows * 2));
-  EXPECT_LT(RowDifference(tr, 383, br, 0), std::max(6.0, rows * 2));
+// The quarters of every zone's panorama join into one picture that wraps
+// at 1024: the seams differ no more than two neighbouring columns inside a
+// quarter do.
+std::string SkyFile(int zone, const char* quarter) {
+  return (zone == 0 ? std::string("sky_") : "sky" + std::to_string(zone) + "_") + quarter + ".png";
+}
+
+TEST(Sky, EveryPanoramasQuartersJoinAndWrap) {
+  for (int z = 0; z < 6; ++z) {
+    Picture tl = Load(SkyFile(z, "tl")), tr = Load(SkyFile(z, "tr")), bl = Load(SkyFile(z, "bl")), br = Load(SkyFile(z, "br"));
+    ASSERT_TRUE(tl.ok && tr.ok && bl.ok && br.ok) << "zone " << z;
+    for (const Picture* q : {&tl, &tr, &bl, &br}) {
+      EXPECT_EQ(q->w, 512) << "zone " << z;
+      EXPECT_EQ(q->h, 384) << "zone " << z;
+    }
+    double inside = std::max(EdgeDifference(tl, 255, tl, 256), EdgeDifference(bl, 255, bl, 256));
+    double limit = std::max(6.0, inside * 3);
+    EXPECT_LT(EdgeDifference(tl, 511, tr, 0), limit) << "zone " << z;
+    EXPECT_LT(EdgeDifference(tr, 511, tl, 0), limit) << "zone " << z << ": the wrap";
+    EXPECT_LT(EdgeDifference(bl, 511, br, 0), limit) << "zone " << z;
+    EXPECT_LT(EdgeDifference(br, 511, bl, 0), limit) << "zone " << z << ": the wrap";
+    // across the middle row: compare with the neighbouring rows either side
+    double rows = std::max({RowDifference(tl, 382, tl, 383), RowDifference(bl, 0, bl, 1), RowDifference(tr, 382, tr, 383),
+                            RowDifference(br, 0, br, 1)});
+    EXPECT_LT(RowDifference(tl, 383, bl, 0), std::max(6.0, rows * 2)) << "zone " << z;
+    EXPECT_LT(RowDifference(tr, 383, br, 0), std::max(6.0, rows * 2)) << "zone " << z;
+  }
+}
+
+// Mean colour and mean brightness (0-255) of a whole panorama, or of the
+// ground tiles (kinds 0-2 and 10) of one set.
+void PanoramaMean(int zone, double out[3]) {
+  double s[3] = {0, 0, 0};
+  for (const char* q : {"tl", "tr", "bl", "br"}) {
+    Picture p = Load(SkyFile(zone, q));
+    double m[3];
+    MeanColour(FrameOf(p, p.w, p.h, 0, zone != 0), m);
+    for (int i = 0; i < 3; ++i) s[i] += m[i] / 4;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = s[i];
+}
+double Luma(const double c[3]) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+// Mean colourfulness of a panorama's pixels: max - min of each pixel's
+// components, 0-255.
+double Chroma(int zone) {
+  double sum = 0;
+  int n = 0;
+  for (const char* q : {"tl", "tr", "bl", "br"}) {
+    Picture p = Load(SkyFile(zone, q));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        uint32_t c = p.At(x, y);
+        int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        sum += std::max({r, g, b}) - std::min({r, g, b});
+        ++n;
+      }
+  }
+  return n ? sum / n : 0;
+}
+
+// Six places to tell apart: no two panoramas have nearly the same colour;
+// the interiors (foundry, caves, volcano) are dark, and darker than the
+// ground in front of them.
+TEST(Sky, SixDistinctPlacesWithDarkInteriors) {
+  Picture tiles = Load("tileset.png");
+  ASSERT_TRUE(tiles.ok);
+  double mean[6][3];
+  for (int z = 0; z < 6; ++z) PanoramaMean(z, mean[z]);
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b) EXPECT_GT(Dist(mean[a], mean[b]), 30.0 * 30.0) << "zones " << a << " and " << b;
+  const double outdoors = std::min({Chroma(0), Chroma(1), Chroma(2)});
+  for (int z = 3; z < 6; ++z) {
+    double ground[3] = {0, 0, 0};
+    for (int kind : {0, 1, 2, 10}) {
+      double m[3];
+      MeanColour(FrameOf(tiles, 32, 32, kind + 20 * z, true), m);
+      for (int i = 0; i < 3; ++i) ground[i] += m[i] / 4;
+    }
+    EXPECT_LT(Luma(mean[z]), 60.0) << "zone " << z;
+    EXPECT_LT(Luma(mean[z]) * 1.4, Luma(ground)) << "zone " << z << ": the ground must stand out";
+    EXPECT_LT(Chroma(z), outdoors * 0.6) << "zone " << z << " is not muted against the outdoor zones";
+  }
 }
 
 std::vector<char> Bytes(const std::string& path) {

@@ -135,14 +135,14 @@ TEST_F(Playfield, DrawsEveryLayerInOrderWithSharedRandomFrames) {
       "SetColour 255 255 255",
       "SetViewport 0 0 640 480",
       "SetOrigin -3 0",
-      "DrawFrame imgSkyTL -5 0 0",
-      "DrawFrame imgSkyTR 507 0 0",
-      "DrawFrame imgSkyBL -5 384 0",
-      "DrawFrame imgSkyBR 507 384 0",
-      "DrawFrame imgSkyTL 1019 0 0",
-      "DrawFrame imgSkyTR 1531 0 0",
-      "DrawFrame imgSkyBL 1019 384 0",
-      "DrawFrame imgSkyBR 1531 384 0",
+      "DrawFrame imgZoneSky[2][0] -5 0 0",
+      "DrawFrame imgZoneSky[2][1] 507 0 0",
+      "DrawFrame imgZoneSky[2][2] -5 384 0",
+      "DrawFrame imgZoneSky[2][3] 507 384 0",
+      "DrawFrame imgZoneSky[2][0] 1019 0 0",
+      "DrawFrame imgZoneSky[2][1] 1531 0 0",
+      "DrawFrame imgZoneSky[2][2] 1019 384 0",
+      "DrawFrame imgZoneSky[2][3] 1531 384 0",
       "DrawFrame imgTiles 0 0 43",
       "DrawFrame imgTiles 32 32 47",
       "DrawFrame imgRings 100 120 6",
@@ -359,6 +359,26 @@ TEST_F(Playfield, BrightnessTintsPlayfieldAndStatusButNotBanner) {
   EXPECT_EQ(px[450 * 640 + 600], 0xff000000u);                       // sky
   EXPECT_EQ(px[5 * 640 + 5], 0xff000000u);                           // face of the status block
   EXPECT_EQ(px[170 * 640 + 352], rtest::ImageColour(imgCircle));     // the banner's circle
+}
+
+// Each zone's tile set draws that zone's panorama in the sky's place; the
+// bonus set has the first zone's.
+TEST_F(Playfield, EachTileSetDrawsItsZonesPanorama) {
+  rtest::ResetState(1024);
+  PlacePlayer(0, 100, 100);
+  gs.skyScroll = -7;
+  const char* kFirst[7] = {"imgSkyTL", "imgZoneSky[1][0]", "imgZoneSky[2][0]", "imgZoneSky[3][0]",
+                           "imgZoneSky[4][0]", "imgZoneSky[5][0]", "imgSkyTL"};
+  const char* kLast[7] = {"imgSkyBR", "imgZoneSky[1][3]", "imgZoneSky[2][3]", "imgZoneSky[3][3]",
+                          "imgZoneSky[4][3]", "imgZoneSky[5][3]", "imgSkyBR"};
+  for (int set = 0; set < 7; ++set) {
+    gs.tileSet = set;
+    const Lines log = Capture([] { DrawGameScreen(); });
+    const Lines draws = Grep(log, "DrawFrame img");
+    ASSERT_GE(draws.size(), 8u);
+    EXPECT_EQ(draws[0], std::string("DrawFrame ") + kFirst[set] + " -7 0 0") << "set " << set;
+    EXPECT_EQ(draws[7], std::string("DrawFrame ") + kLast[set] + " 1529 384 0") << "set " << set;
+  }
 }
 
 TEST_F(Playfield, SkyWrapsAfterShowingMinus1024) {

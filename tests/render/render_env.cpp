@@ -54,6 +54,14 @@ class RenderEnvironment : public ::testing::Environment {
     MakeImage(&imgSkyTR, "imgSkyTR", 512, 384, 1, 0xff2040a1u);
     MakeImage(&imgSkyBL, "imgSkyBL", 512, 384, 1, 0xff2040a2u);
     MakeImage(&imgSkyBR, "imgSkyBR", 512, 384, 1, 0xff2040a3u);
+    const int table[4] = {imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR};
+    static char zoneNames[ZONE_SKIES][4][24];
+    for (int q = 0; q < 4; ++q) imgZoneSky[0][q] = table[q];
+    for (int z = 1; z < ZONE_SKIES; ++z)
+      for (int q = 0; q < 4; ++q) {
+        std::snprintf(zoneNames[z][q], sizeof zoneNames[z][q], "imgZoneSky[%d][%d]", z, q);
+        MakeImage(&imgZoneSky[z][q], zoneNames[z][q], 512, 384, 1, 0xff2140a0u + 16u * z + q);
+      }
     MakeImage(&imgTime, "imgTime", 32, 11, 1, 0xffc0d0e0u);
     MakeImage(&imgSplit, "imgSplit", 640, 2, 1, 0xffd0e0f0u);
     MakeImage(&imgSplit2, "imgSplit2", 2, 480, 1, 0xffd0e0f1u);

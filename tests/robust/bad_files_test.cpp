@@ -89,7 +89,10 @@ TEST(BadFiles, NoDataFolderPlaysAndWarnsOncePerFile) {
   std::vector<std::string> files = AssetFiles(".png");
   for (const std::string& f : AssetFiles(".ogg")) files.push_back(f);
   ASSERT_GE(files.size(), 77u);
-  for (const std::string& f : files) EXPECT_EQ(Count(err, f + ":"), 1) << f << " in:\n" << err;
+  // The zones' own panoramas are extras that a Data/ folder may leave out:
+  // their absence is silent.
+  auto optional = [](const std::string& f) { return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos; };
+  for (const std::string& f : files) EXPECT_EQ(Count(err, f + ":"), optional(f) ? 0 : 1) << f << " in:\n" << err;
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 2) << "F11 moved on to level 2";
   // The whole flow too: splash, title screen, nobody joins.
   ASSERT_EQ(h.Run("--seed 1 --answers no --frames 900"), 0) << h.ReadText("stderr.txt");

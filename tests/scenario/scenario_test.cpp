@@ -256,3 +256,35 @@ TEST(Scenario, LastLevelStartsEveryoneOnItsRaisedFloor) {
     }
   }
 }
+
+// The zones' own panoramas are extra files: a Data/ folder that holds only
+// the image table's pictures plays every level, each zone under the table's
+// sky, and says nothing about the files it does not have.
+TEST(Scenario, OnlyTheImageTablesPicturesPlayEveryLevel) {
+  Harness h;
+  Harness::Sh("rm -f '" + h.Path("Data/Graphics") + "'/sky[1-5]_*.png");
+  std::string script = CheatOn(5);
+  for (int f = 160; f <= 16800; f += 160) script += std::to_string(f) + " tap F11\n";
+  h.WriteText("every.txt", script);
+  ASSERT_EQ(h.Run("--seed 1 --level 1 --players 1 --script every.txt --frames 17000 --check-ranges "
+                  "--dump-state dump.jsonl --dump-every 20"),
+            0)
+      << h.ReadText("stderr.txt");
+  std::vector<long> seen;
+  for (const std::string& d : h.DumpLines("dump.jsonl")) {
+    const long level = Harness::Field(d, "levelNumber");
+    if (seen.empty() || seen.back() != level) seen.push_back(level);
+  }
+  ASSERT_GE(seen.size(), 61u);
+  for (int l = 1; l <= 61; ++l) EXPECT_EQ(seen[static_cast<size_t>(l - 1)], l) << "levels played in order";
+  EXPECT_EQ(h.ReadText("stderr.txt"), "");
+
+  // A foundry level draws the table's sky there, and its own panorama when
+  // the files are present.
+  h.Run("--seed 1 --level 33 --players 1 --frames 30 --draw-log draws.txt --log-frames 29-29");
+  EXPECT_NE(h.ReadText("draws.txt").find("DrawFrame imgSkyTL -12 0 0"), std::string::npos);
+  Harness full;
+  full.Run("--seed 1 --level 33 --players 1 --frames 30 --draw-log draws.txt --log-frames 29-29");
+  EXPECT_NE(full.ReadText("draws.txt").find("DrawFrame imgZoneSky[3][0] -12 0 0"), std::string::npos);
+  EXPECT_EQ(full.ReadText("draws.txt").find("DrawFrame imgSkyTL"), std::string::npos);
+}

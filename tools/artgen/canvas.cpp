@@ -234,6 +234,13 @@ Img SitOnRow(const Img& in, int row) {
   return out;
 }
 
+uint32_t Hash(int x, int y, int s) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(s) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+double Noise(int x, int y, int s) { return (Hash(x, y, s) & 1023) / 1023.0; }
+
 void DrawTinyNumber(Img& img, int x, int y, int n, RGB c, int scale) {
   static const char* d[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
                               "101101111001001", "111100111001111", "111100111101111", "111001010010010",

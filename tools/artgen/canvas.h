@@ -91,6 +91,11 @@ Shader EdgeShader(const Ramp& r, const Mask& m, double bias = 0);
 // Moves a picture up or down so its lowest opaque row is the given row.
 Img SitOnRow(const Img& in, int row);
 
+// Deterministic per-pixel noise: a hash of (x, y, seed) and the same as a
+// level 0..1.
+uint32_t Hash(int x, int y, int s);
+double Noise(int x, int y, int s);
+
 // Tiny 3x5 digits for the contact sheets.
 void DrawTinyNumber(Img& img, int x, int y, int n, RGB c, int scale = 1);
 

@@ -44,6 +44,7 @@ void BuildEnemies(Ctx& c);
 void BuildBoss(Ctx& c);
 void BuildItems(Ctx& c);
 void BuildTiles(Ctx& c);
+void BuildSkies(Ctx& c);
 void BuildScreens(Ctx& c);
 
 // The hero drawn at any size (title logo, faces): frame f of player p,

@@ -157,12 +157,13 @@ bool WriteScenes(const std::string& dir, const std::vector<Asset>& all) {
   int failures = 0;
   for (int set = 0; set < 7; ++set) {
     Img scene(640, 480);
-    // sky: the bottom of the panorama, as a camera at the floor sees it
+    // sky: the bottom of the zone's panorama, as a camera at the floor sees it
+    const std::string sky = set == 0 || set == 6 ? "sky" : "sky" + std::to_string(set);
     for (int q = 0; q < 2; ++q) {
-      Put(scene, all, "sky_tl.png", 0, q * 1024 - 200, -288);
-      Put(scene, all, "sky_tr.png", 0, q * 1024 - 200 + 512, -288);
-      Put(scene, all, "sky_bl.png", 0, q * 1024 - 200, 96);
-      Put(scene, all, "sky_br.png", 0, q * 1024 - 200 + 512, 96);
+      Put(scene, all, sky + "_tl.png", 0, q * 1024 - 200, -288);
+      Put(scene, all, sky + "_tr.png", 0, q * 1024 - 200 + 512, -288);
+      Put(scene, all, sky + "_bl.png", 0, q * 1024 - 200, 96);
+      Put(scene, all, sky + "_br.png", 0, q * 1024 - 200 + 512, 96);
     }
     for (int r = 0; r < 15; ++r)
       for (int col = 0; col < 20; ++col)
@@ -233,6 +234,21 @@ void MenuText(Img& dst, const std::vector<Asset>& all, const std::string& text, 
   }
 }
 
+// Each zone's panorama whole, as the four quarters join.
+bool WritePanoramas(const std::string& dir, const std::vector<Asset>& all) {
+  int failures = 0;
+  for (int z = 0; z < 6; ++z) {
+    const std::string sky = z == 0 ? "sky" : "sky" + std::to_string(z);
+    Img p(1024, 768);
+    Put(p, all, sky + "_tl.png", 0, 0, 0);
+    Put(p, all, sky + "_tr.png", 0, 512, 0);
+    Put(p, all, sky + "_bl.png", 0, 0, 384);
+    Put(p, all, sky + "_br.png", 0, 512, 384);
+    if (!WriteRgbPng(dir + "/panorama" + std::to_string(z) + ".png", p.w, p.h, ToRgb(p))) ++failures;
+  }
+  return failures == 0;
+}
+
 bool WriteScreens(const std::string& dir, const std::vector<Asset>& all) {
   Img title(640, 480);
   title.Fill({0, 0, 0});
@@ -273,6 +289,7 @@ int main(int argc, char** argv) {
   BuildItems(c);
   BuildTiles(c);
   gBand = 0.18;
+  BuildSkies(c);
   BuildScreens(c);
   std::string out = argv[2];
   int failures = 0;
@@ -291,5 +308,6 @@ int main(int argc, char** argv) {
   if (sheets && tiles && masks && !WriteTileSheet(out, *tiles, *masks)) ++failures;
   if (sheets && !WriteScenes(out, c.assets)) ++failures;
   if (sheets && !WriteScreens(out, c.assets)) ++failures;
+  if (sheets && !WritePanoramas(out, c.assets)) ++failures;
   return failures ? 1 : 0;
 }

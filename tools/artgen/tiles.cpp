@@ -1,5 +1,11 @@
 // The seven tile sets and their collision masks. The masks are the same in
 // every set (see art/tiles.md); only the look changes from zone to zone.
+//
+// Ground is drawn as mass: the walkable kinds fill their whole cell, a cap
+// (grass, snow, steel plate ...) on top of the zone's body texture, which
+// tiles seamlessly with the solid block below it, so a floor reads as
+// ground and a stack reads as one lump of rock. Pits are recesses with a
+// dark back wall, never holes to the sky.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -8,6 +14,8 @@
 
 namespace art {
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 // ---- collision masks --------------------------------------------------------
 
@@ -30,173 +38,235 @@ bool Solid(int kind, int x, int y) {
   }
 }
 
-// ---- zone looks ---------------------------------------------------------------
+// ---- texture helpers (all periodic in the 32-pixel tile) ----------------------
 
-uint32_t Hash(int x, int y, int s) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(s) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
+double TNoise(int x, int y, int s) { return Noise(x & 31, y & 31, s); }
+
+// Distances to the nearest and second nearest of n points scattered over
+// the tile, wrapped, and which point is nearest: stones, facets, cracks.
+struct CellHit {
+  double d1 = 1e9, d2 = 1e9;
+  int id = 0;
+};
+CellHit Cells(double x, double y, int n, int seed) {
+  CellHit h;
+  for (int i = 0; i < n; ++i) {
+    double px = Hash(i, 1, seed) % 3200 / 100.0, py = Hash(i, 2, seed) % 3200 / 100.0;
+    for (int ox = -1; ox <= 1; ++ox)
+      for (int oy = -1; oy <= 1; ++oy) {
+        double d = std::hypot(x - px - 32 * ox, y - py - 32 * oy);
+        if (d < h.d1) {
+          h.d2 = h.d1;
+          h.d1 = d;
+          h.id = i;
+        } else if (d < h.d2) {
+          h.d2 = d;
+        }
+      }
+  }
+  return h;
 }
-double Noise(int x, int y, int s) { return (Hash(x, y, s) & 1023) / 1023.0; }
 
 struct Zone {
-  Ramp top, body, accent, block;
+  Ramp top, body, accent, block, spring, extra, lava;
   RGB line;
   int id;
 };
 
-// Texture of the ground body at tile pixel (x, y); periodic in 32 both ways.
+// ---- the body of the ground, per zone -------------------------------------------
+
 RGB BodyTex(const Zone& z, int x, int y) {
   const Ramp& b = z.body;
+  x &= 31;
+  y &= 31;
   switch (z.id) {
-    case 0: {  // meadow: checked earth with pebbles
+    case 0: {  // meadow: checked earth with bevelled squares and pebbles
+      int cx = x % 8, cy = y % 8;
       bool chk = ((x / 8) + (y / 8)) & 1;
-      double lvl = chk ? 0.62 : 0.42;
-      if (x % 8 == 0 || y % 8 == 0) lvl -= 0.12;
-      if (Noise(x, y, 1) > 0.93) lvl += 0.25;
+      double lvl = chk ? 0.6 : 0.4;
+      if (cx == 0 || cy == 0) lvl += 0.1;
+      if (cx == 7 || cy == 7) lvl -= 0.12;
+      if (TNoise(x / 2, y / 2, 1) > 0.94) lvl += 0.3;
       return Shade(b, lvl, x, y);
     }
-    case 1: {  // canyon: layered sandstone
-      int band = ((y + static_cast<int>(2 * std::sin(x * 0.2))) / 6) % 3;
-      double lvl = 0.35 + band * 0.17 + (Noise(x / 2, y, 2) - 0.5) * 0.12;
+    case 1: {  // canyon: bands of red sandstone with a fine grain
+      double wob = 1.6 * std::sin(2 * kPi * x / 32.0) + 0.8 * std::sin(2 * kPi * 2 * x / 32.0 + 1);
+      int band = static_cast<int>(std::floor((y + wob + 32) / 4.0)) % 8;
+      static const double lv[8] = {0.62, 0.5, 0.7, 0.42, 0.58, 0.66, 0.46, 0.54};
+      double lvl = lv[band] + (TNoise(x, y, 2) - 0.5) * 0.12;
+      CellHit h = Cells(x, y, 3, 21);
+      if (h.d2 - h.d1 < 0.7 && band % 3 == 0) lvl -= 0.3;  // a crack here and there
       return Shade(b, lvl, x, y);
     }
-    case 2: {  // glacier: ice bricks
-      int row = y / 10, off = (row & 1) * 8;
-      bool joint = (y % 10 == 0) || ((x + off) % 16 == 0);
-      double lvl = joint ? 0.2 : 0.55 + 0.25 * ((x + off) % 16 < 4 && y % 10 < 4 ? 1 : 0) - 0.1 * ((y % 10) / 10.0);
+    case 2: {  // glacier: clear blue ice with glassy streaks, cracks and bubbles
+      double lvl = 0.5 - y * 0.004;
+      int d = (x + y) % 32;
+      if (d >= 3 && d <= 5) lvl += 0.3;
+      if (d == 9) lvl += 0.18;
+      CellHit h = Cells(x, y, 4, 22);
+      if (h.d2 - h.d1 < 0.6) lvl -= 0.22;
+      if (TNoise(x, y, 3) > 0.985) return z.top[4];
+      if (h.id == 1) lvl -= 0.08;
       return Shade(b, lvl, x, y);
     }
-    case 3: {  // foundry: riveted steel plates
+    case 3: {  // foundry: riveted steel panels, each a little recessed
       int px = x % 16, py = y % 16;
-      double lvl = 0.62 - py * 0.015;
-      if (px == 0 || py == 0) lvl = 0.95;
-      if (px == 15 || py == 15) lvl = 0.08;
+      double lvl = 0.5;
+      if (px == 0 || py == 0) lvl = 0.85;
+      else if (px == 15 || py == 15) lvl = 0.12;
+      else if (px == 1 || py == 1) lvl = 0.66;
+      else if (px == 14 || py == 14) lvl = 0.3;
       if ((px == 3 || px == 12) && (py == 3 || py == 12)) lvl = 1.0;
-      if ((px == 4 || px == 13) && (py == 4 || py == 13)) lvl = 0.2;
-      if (px > 5 && px < 10 && py > 5 && py < 10 && ((px + py) & 1)) lvl = 0.4;  // tread pattern
+      if ((px == 4 || px == 13) && (py == 4 || py == 13)) lvl = 0.15;
+      if (px > 5 && px < 10 && py > 5 && py < 10) lvl = 0.4 + ((x / 16 + y / 16) & 1) * 0.06;
       return Shade(b, lvl, x, y);
     }
-    case 4: {  // crystal caves: dark rock with glinting shards
-      double lvl = 0.35 + (Noise(x / 4, y / 4, 3) - 0.5) * 0.3;
-      int gx = (x + 5 * (y / 11)) % 13, gy = y % 11;
-      if (gx < 3 && gy < 4 && gx <= gy) return Shade(z.accent, 0.6 + gy * 0.1, x, y);
+    case 4: {  // crystal caves: faceted rock with small glinting shards
+      CellHit h = Cells(x, y, 6, 24);
+      double lvl = 0.42 + (h.id % 3) * 0.1 - h.d1 * 0.012;
+      if (h.d2 - h.d1 < 0.8) lvl = 0.15;
+      int gx = (x + 11) % 16, gy = (y + 5) % 16;
+      if (gx < 3 && gy < 5 && gx <= gy) return Shade(z.accent, 0.55 + gy * 0.12 - gx * 0.1, x, y);
       return Shade(b, lvl, x, y);
     }
-    case 5: {  // volcano: lumpy basalt, a glowing vein here and there
-      int cx = x % 11, cy = (y + 3 * ((x / 11) % 3)) % 9;
-      double lump = 0.62 - 0.05 * cx - 0.06 * cy;
-      if (cx == 0 || cy == 0) lump = 0.12;
-      // two short zig-zag cracks glowing with lava
-      auto seg = [](double px, double py, double ax, double ay, double bx, double by) {
-        double vx = bx - ax, vy = by - ay, t = ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy);
-        t = std::clamp(t, 0.0, 1.0);
-        return std::hypot(px - ax - t * vx, py - ay - t * vy);
-      };
-      double px = x + 0.5, py = y + 0.5;
-      // (kept below row 16, so platforms show plain rock)
-      double vein = std::min({seg(px, py, 2, 19, 10, 24), seg(px, py, 10, 24, 17, 21), seg(px, py, 17, 21, 21, 25),
-                              seg(px, py, 18, 30, 24, 27), seg(px, py, 24, 27, 30, 29)});
-      if (vein < 0.7) return Shade(z.accent, 0.85, x, y);
-      if (vein < 1.6) return Shade(z.accent, 0.35, x, y);
-      return Shade(b, lump + 0.25, x, y);
+    case 5: {  // volcano: ash-grey basalt in irregular lumps, some seams still hot
+      CellHit h = Cells(x, y, 7, 25);
+      double lvl = 0.5 + (h.id % 4) * 0.07 - h.d1 * 0.015 + (TNoise(x, y, 5) - 0.5) * 0.08;
+      if (h.d2 - h.d1 < 0.9) {
+        // only the seams of one stone still glow, and only low down in it
+        if (h.id == 2 && y > 14) return Shade(z.accent, 0.7, x, y);
+        lvl = 0.12;
+      }
+      return Shade(b, lvl, x, y);
     }
-    default: {  // bonus: biscuit with holes and sprinkles
-      double lvl = 0.55 + (Noise(x, y, 5) - 0.5) * 0.1;
-      int hx = x % 16, hy = y % 16;
-      if ((hx - 8) * (hx - 8) + (hy - 8) * (hy - 8) <= 2) lvl = 0.2;
-      if (Hash(x / 2, y / 2, 9) % 37 == 0) return z.accent[static_cast<size_t>(Hash(x / 2, y / 2, 3) % 3)];
+    default: {  // bonus: chocolate sponge with a layer of cream and jam
+      if (y >= 13 && y <= 16) return Shade(z.extra, 0.85 - (y - 13) * 0.12 + (TNoise(x, y, 6) - 0.5) * 0.1, x, y);
+      if (y == 17) return z.block[1];
+      double lvl = 0.55 + (TNoise(x, y, 7) - 0.5) * 0.2;
+      if (Hash(x / 2, y / 2, 8) % 9 == 0) lvl -= 0.25;  // the crumb of the sponge
       return Shade(b, lvl, x, y);
     }
   }
 }
 
-// Depth of the surface layer (grass, snow ...) over the body at column x.
-int TopDepth(const Zone& z, int x) {
+// Depth of the cap (grass, snow ...) at column x; periodic in 32.
+int CapDepth(const Zone& z, int x) {
+  x &= 31;
   switch (z.id) {
-    case 0: return 5 + static_cast<int>(Hash(x / 2, 0, 7) % 3);     // tufts
-    case 1: return 4 + ((x / 4) % 2);
-    case 2: return 5 + static_cast<int>(1.5 + 1.5 * std::sin(x * 0.4)); // lumpy snow
-    case 3: return 5;
-    case 4: return 4 + (((x + 2) / 5) % 2);
-    case 5: return 3 + static_cast<int>(Hash(x / 3, 1, 8) % 2);
-    default: return 6 + static_cast<int>(2 * std::fabs(std::sin(x * 0.3)));  // icing drips
+    case 0: return 6 + static_cast<int>(Hash(x, 0, 7) % 3) + ((Hash(x / 2, 1, 7) % 5 == 0) ? 3 : 0);  // tufts
+    case 1: return 5 + static_cast<int>(std::lround(std::sin(2 * kPi * x / 16.0)));
+    case 2: return 8 + static_cast<int>(std::lround(2.2 * std::sin(2 * kPi * x / 16.0) + std::sin(2 * kPi * 3 * x / 32.0)));
+    case 3: return 7;
+    case 4: return 5 + ((x % 7 == 2) ? 4 : 0) + ((x % 11 == 6) ? 2 : 0);  // crystal points hanging down
+    case 5: return 4 + static_cast<int>(Hash(x / 3, 1, 8) % 2);
+    default: {  // icing with round drips
+      double d = 0;
+      for (int k = 0; k < 3; ++k) {
+        double cx = 5 + k * 11;
+        double w = std::fabs(x + 0.5 - cx);
+        if (w < 2.8) d = std::max(d, (5.0 + k * 2) * std::sqrt(1 - (w / 2.8) * (w / 2.8)));
+      }
+      return 6 + static_cast<int>(d);
+    }
   }
 }
 
-RGB TopTex(const Zone& z, int x, int y, int depth) {
+RGB CapTex(const Zone& z, int x, int y, int depth) {
   const Ramp& t = z.top;
   double k = static_cast<double>(y) / std::max(1, depth);
+  x &= 31;
+  bool bottom = y == depth - 1;
   switch (z.id) {
-    case 0: {
-      double lvl = 0.85 - k * 0.55;
+    case 0: {  // grass blades
+      double lvl = 0.9 - k * 0.5;
       if (y == 0) lvl = 1.0;
-      if ((x + y * 3) % 7 == 0) lvl -= 0.2;
+      if ((x * 3 + y) % 5 == 0) lvl -= 0.22;
+      if (bottom) return t[0];
       return Shade(t, lvl, x, y);
     }
-    case 3: {
-      if (y == 0) return t[4];
-      if (y == depth - 1) return t[0];
-      if (y >= 1 && y <= 3) return ((x + y) % 8) < 4 ? z.accent[2] : Hex(0x201818);  // warning stripes
-      return Shade(t, 0.7 - k * 0.4, x, y);
+    case 1: {  // the sun-baked rim, pebbly
+      if (bottom) return z.body[0];
+      double lvl = y == 0 ? 1.0 : 0.75 - k * 0.4;
+      if (TNoise(x, y, 31) > 0.88) lvl -= 0.25;
+      return Shade(t, lvl, x, y);
     }
-    case 5:  // ash crust with a red-hot rim
+    case 2: {  // a thick pillow of snow
+      if (bottom) return t[0];
+      double lvl = y <= 1 ? 1.0 : 0.9 - k * 0.55;
+      if (y == 2 && x % 9 == 3) lvl = 1.0;
+      return Shade(t, lvl, x, y);
+    }
+    case 3: {  // diamond plate
+      if (y == 0) return t[4];
+      if (bottom) return t[0];
+      if (y == depth - 2) return t[1];
+      int u = (x + (y % 4 < 2 ? 0 : 3)) % 6;
+      if (y % 2 == 1 && u == 1) return t[4];
+      if (y % 2 == 0 && u == 2 && y > 0) return t[1];
+      return Shade(t, 0.62 - k * 0.2, x, y);
+    }
+    case 4: {  // a crust of violet crystals
+      if (bottom) return t[0];
+      double lvl = ((x + y) / 3) % 2 ? 0.72 : 0.55;
+      if ((x - y + 64) % 7 == 0) lvl = 0.95;
+      if (y == 0) lvl = 1.0;
+      return Shade(t, lvl - k * 0.2, x, y);
+    }
+    case 5:  // black crust with a red-hot rim
       if (y == 0) return z.accent[2];
       if (y == 1 && Hash(x, 1, 13) % 3 == 0) return z.accent[1];
+      if (bottom) return t[0];
       return Shade(t, 0.75 - k * 0.45, x, y);
-    case 6: {
-      if (y == 0) return t[4];
-      if (Hash(x, y, 11) % 23 == 0) return z.accent[static_cast<size_t>(Hash(x, y, 12) % 3)];
-      return Shade(t, 0.8 - k * 0.45, x, y);
+    default: {  // pink icing with sprinkles
+      if (bottom) return t[0];
+      if (y == 1 && x % 6 != 0) return t[4];
+      if (Hash(x, y, 11) % 17 == 0 && y > 1 && y < depth - 2) return z.accent[static_cast<size_t>(Hash(x, y, 12) % 3)];
+      return Shade(t, 0.85 - k * 0.4, x, y);
     }
-    default:
-      return Shade(t, (y == 0 ? 1.0 : 0.8 - k * 0.5), x, y);
   }
 }
 
-// Platform strip (rows 0-15) with rounded ends for kinds 0 and 2.
-void Platform(Img& img, const Zone& z, int end, int dy) {
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x) {
-      // rounded ends: cut the corners of the outer side
-      int ex = end == 0 ? x : (end == 2 ? 31 - x : 99);
-      if (ex < 6) {
-        double cx = 6, cy = y < 8 ? 6 : 9;
-        double r = 6.2;
-        if ((y < 6 || y > 9) && std::hypot(ex + 0.5 - cx, y + 0.5 - cy) > r) continue;
-      }
-      int depth = TopDepth(z, x);
-      RGB c = y < depth ? TopTex(z, x, y, depth) : BodyTex(z, x, y);
-      if (y >= 13) c = Mix(c, z.body[0], (y - 12) * 0.22);  // the underside falls into shadow
-      img.Set(x, y + dy, c);
-    }
-  // dark outline along the bottom and the outer ends, light along the top
-  Img copy = img;
+// The ground: a cap over the body, the whole cell; the ends 0 and 2 show
+// the mass's side face and a rounded cap corner.
+void Ground(Img& img, const Zone& z, int end) {
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      if (!copy.Opaque(x, y)) continue;
-      bool below = !copy.Opaque(x, y + 1);
-      bool side = (x > 0 && !copy.Opaque(x - 1, y)) || (x < 31 && !copy.Opaque(x + 1, y));
-      if (below || side) img.Set(x, y, z.line);
+      int depth = CapDepth(z, x);
+      RGB c = y < depth ? CapTex(z, x, y, depth) : BodyTex(z, x, y);
+      if (y >= depth && y < depth + 2) c = Mix(c, z.body[0], y == depth ? 0.45 : 0.2);  // the cap's shadow
+      img.Set(x, y, c);
+    }
+  if (end == 1) return;
+  for (int y = 0; y < 32; ++y)
+    for (int k = 0; k < 4; ++k) {
+      int x = end == 0 ? k : 31 - k;
+      // cut the outer top corner round
+      if (y + k < 2) {
+        img.Clear(x, y);
+        continue;
+      }
+      if (k == 0 || y + k == 2) {
+        img.Set(x, y, z.line);
+        continue;
+      }
+      RGB c = img.At(x, y);
+      img.Set(x, y, end == 0 ? Mix(c, Hex(0xffffff), k == 1 ? 0.25 : 0.1) : Mix(c, z.line, k == 1 ? 0.45 : 0.2));
     }
 }
 
-// Little hangers under a platform: roots, icicles, drips.
-void Fringe(Img& img, const Zone& z, int dy) {
-  for (int x = 1; x < 31; ++x) {
-    uint32_t h = Hash(x, 5, z.id);
-    if (h % 5 != 0) continue;
-    int len = 1 + static_cast<int>(h % 4);
-    if (z.id == 2) len += 1;
-    for (int y = 0; y < len; ++y) {
-      RGB c = z.id == 2 ? z.top[2 + (y == 0)] : (z.id == 0 ? z.body[1] : (z.id == 6 ? z.top[2] : z.body[1]));
-      img.Set(x, 16 + y + dy, y == len - 1 ? z.line : c);
-    }
+// ---- hazards -------------------------------------------------------------------
+
+const Ramp& SpikeRamp(const Ctx& c, const Zone& z) {
+  switch (z.id) {
+    case 1: return c.P("z1.top");
+    case 2: return c.P("z2.accent");
+    case 4: return c.P("z4.block");
+    case 6: return c.P("z6.top");
+    default: return c.P("spike");
   }
 }
 
-void Spikes(Img& img, const Zone& z, int top, int base, bool plate) {
-  const Ramp& sp = z.id == 6 ? z.accent : Ramp{Hex(0x30303c), Hex(0x686878), Hex(0xa8a8b8), Hex(0xe0e0ec), Hex(0xffffff)};
+void Spikes(Img& img, const Ramp& sp, RGB line, int top, int base, bool glowTips) {
   for (int i = 0; i < 4; ++i) {
     double cx = 4 + i * 8;
     for (int y = top; y < base; ++y) {
@@ -206,51 +276,109 @@ void Spikes(Img& img, const Zone& z, int top, int base, bool plate) {
         if (std::fabs(d) > half) continue;
         bool edge = std::fabs(d) > half - 1.0;
         double lvl = d < 0 ? 0.95 : 0.45;
-        img.Set(x, y, edge ? sp[0] : Shade(sp, lvl, x, y));
+        RGB c = edge ? (y == top ? sp[1] : line) : Shade(sp, lvl, x, y);
+        if (glowTips && y < top + 3) c = y == top ? Hex(0xffe890) : Hex(0xff8020);
+        img.Set(x, y, c);
       }
     }
   }
-  if (plate)
-    for (int y = base; y < 32; ++y)
-      for (int x = 0; x < 32; ++x)
-        img.Set(x, y, y == base ? z.block[3] : (y == 31 ? z.line : Shade(z.block, 0.45, x, y)));
 }
 
+// Kinds 7-9: a pit sunk into the ground, its back wall in shadow, spikes on
+// its floor; 7 and 9 show the pit's side walls. The volcano's pits hold lava.
+void Pit(Img& img, const Ctx& c, const Zone& z, int kind) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      RGB back = Mix(BodyTex(z, x, y), Hex(0x000000), 0.62 - y * 0.006);
+      if (z.id == 5) back = Mix(back, z.lava[1], y * 0.022);  // the heat rising from the lava
+      img.Set(x, y, back);
+    }
+  if (z.id == 5) {
+    for (int y = 15; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        double wave = std::sin(2 * kPi * (x + 3 * std::sin(y * 0.7)) / 16.0);
+        double lvl = y <= 16 ? 0.95 : 0.72 - (y - 17) * 0.025 + wave * 0.1;
+        CellHit h = Cells(x, y * 1.5, 4, 51);
+        if (y > 18 && h.d1 < 2.2) lvl = 0.25;  // a floating crust
+        if (y == 15) lvl = (x % 8 < 3) ? 0.9 : -1;
+        if (lvl < 0) continue;
+        img.Set(x, y, Shade(z.lava, lvl, x, y));
+      }
+    // bubbles on the surface
+    for (int b : {6, 21}) {
+      img.Set(b, 14, z.lava[4]);
+      img.Set(b - 1, 15, z.lava[3]);
+      img.Set(b + 1, 15, z.lava[3]);
+    }
+  } else {
+    for (int y = 27; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) img.Set(x, y, y == 27 ? Mix(BodyTex(z, x, y), z.line, 0.5) : BodyTex(z, x, y));
+    Spikes(img, SpikeRamp(c, z), z.line, 13, 27, false);
+  }
+  if (kind == 8) return;
+  for (int y = 0; y < 32; ++y)
+    for (int k = 0; k < 5; ++k) {
+      int x = kind == 7 ? k : 31 - k;
+      RGB side = BodyTex(z, x, y);
+      if (y < CapDepth(z, x)) side = CapTex(z, x, y, CapDepth(z, x));
+      img.Set(x, y, k == 4 ? z.line : (kind == 7 ? Mix(side, z.line, 0.15) : Mix(side, z.line, 0.3)));
+    }
+}
+
+// ---- springs: one per set ------------------------------------------------------
+
 void Spring(Img& img, const Zone& z, bool pressed) {
-  (void)z;
-  const Ramp red = {Hex(0x500810), Hex(0xa01820), Hex(0xe83a30), Hex(0xff8870), Hex(0xffd8c8)};
+  const Ramp& pad = z.spring;
   const Ramp coil = {Hex(0x3a3a48), Hex(0x8088a0), Hex(0xc8d0e0), Hex(0xf8f8ff)};
   RGB ink = Hex(0x100818);
-  int padTop = pressed ? 24 : 16, padBot = padTop + 4, baseTop = 29;
-  // coil zig-zag between pad and base
+  int padTop = pressed ? 24 : 16, padBot = padTop + 5, baseTop = 29;
+  bool piston = z.id == 3;
+  // the spring between the pad and its base plate
   for (int y = padBot; y < baseTop; ++y) {
+    if (piston) {  // a hydraulic piston: a polished rod in a sleeve
+      for (int x = 12; x < 20; ++x) img.Set(x, y, (x == 12 || x == 19) ? ink : Shade(coil, 0.95 - (x - 12) * 0.1, x, y));
+      continue;
+    }
     int seg = pressed ? 1 : (y - padBot) / 3;
     bool rung = pressed ? true : ((y - padBot) % 3 != 2);
     if (!rung) continue;
     for (int x = 8; x < 24; ++x) {
       double lvl = 0.9 - (x - 8) / 18.0;
-      img.Set(x, y, (x == 8 || x == 23) ? ink : Shade(coil, lvl + (seg & 1) * 0.1, x, y));
+      RGB c = (x == 8 || x == 23) ? ink : Shade(coil, lvl + (seg & 1) * 0.1, x, y);
+      if (z.id == 5 && x > 8 && x < 23) c = Mix(c, Hex(0xff6020), 0.45);  // a red-hot coil
+      img.Set(x, y, c);
     }
   }
+  // the pad, shaped per zone
   for (int y = padTop; y < padBot; ++y)
-    for (int x = 2; x < 30; ++x) {
-      bool edge = y == padTop || y == padBot - 1 || x == 2 || x == 29;
-      img.Set(x, y, edge ? ink : Shade(red, 0.95 - (y - padTop) * 0.2 - (x - 2) * 0.01, x, y));
+    for (int x = 1; x < 31; ++x) {
+      int u = y - padTop;
+      double half = 14.5;
+      switch (z.id) {
+        case 0: half = u == 0 ? 10 : (u == 1 ? 13 : 14.5); break;    // a red mushroom dome
+        case 2: half = 13.5; break;                                   // a block of ice
+        case 4: half = u < 2 ? 6 + u * 4 : 14.5 - (u - 2) * 1.5; break;  // a cut gem
+        case 6: half = u == 0 ? 11 : 14.5; break;                     // a wobbly jelly
+        default: break;
+      }
+      double d = std::fabs(x + 0.5 - 16);
+      if (d > half) continue;
+      bool edge = d > half - 1 || u == 0 || y == padBot - 1;
+      double lvl = 0.95 - u * 0.16 - (x - 1) * 0.008;
+      RGB c = edge ? ink : Shade(pad, lvl, x, y);
+      if (!edge && z.id == 0 && u >= 1 && u <= 2 && (x == 9 || x == 21)) c = Hex(0xffffff);        // mushroom spots
+      if (!edge && z.id == 3 && ((x + u) / 3) % 2 == 0) c = Hex(0x201818);                          // hazard stripes
+      if (!edge && z.id == 1 && (x % 8 == 0)) c = pad[0];                                             // planks
+      if (!edge && z.id == 6 && u == 1 && x > 8 && x < 14) c = Hex(0xffffff);                       // jelly shine
+      img.Set(x, y, c);
     }
   for (int y = baseTop; y < 32; ++y)
-    for (int x = 4; x < 28; ++x) img.Set(x, y, (y == 31 || x == 4 || x == 27) ? ink : coil[1]);
+    for (int x = 4; x < 28; ++x) img.Set(x, y, (y == 31 || x == 4 || x == 27 || y == baseTop) ? ink : coil[1]);
 }
 
-void Block(Img& img, const Zone& z, bool withTop) {
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      int depth = withTop ? TopDepth(z, x) : 0;
-      img.Set(x, y, y < depth ? TopTex(z, x, y, depth) : BodyTex(z, x, y));
-    }
-}
+// ---- props, posts, slopes, the sinking floor ----------------------------------------
 
-// Kind 15: the zone's own solid prop: crate, rock, ice, metal crate, crystal,
-// lava rock, candy box.
+// Kind 15: the zone's own solid block.
 void Prop(Img& img, const Zone& z) {
   const Ramp& b = z.block;
   for (int y = 0; y < 32; ++y)
@@ -258,54 +386,73 @@ void Prop(Img& img, const Zone& z) {
       double lvl = 0.55;
       bool edge = x == 0 || y == 0 || x == 31 || y == 31;
       bool hi = x == 1 || y == 1, lo = x == 30 || y == 30;
+      RGB special{-1, 0, 0};
       switch (z.id) {
-        case 0:
-        case 3: {  // crate: boards and a cross brace
+        case 0: {  // a wooden crate: boards and a cross brace
           bool frame = x < 4 || y < 4 || x > 27 || y > 27;
           bool brace = std::abs(x - y) < 3 || std::abs(x - (31 - y)) < 2;
           lvl = frame ? 0.7 : (brace ? 0.62 : 0.4 - ((y / 6) % 2) * 0.06);
-          if (z.id == 3 && frame && (x == 2 || x == 29) && (y == 2 || y == 29)) lvl = 1.0;
+          if (frame && (x == 2 || x == 29) && (y == 2 || y == 29)) lvl = 1.0;
           break;
         }
-        case 1:
-        case 5: {  // boulder face with cracks
-          lvl = 0.55 - (x + y) * 0.008 + (Noise(x / 3, y / 3, 21) - 0.5) * 0.2;
+        case 1: {  // a boulder face with cracks
+          lvl = 0.55 - (x + y) * 0.008 + (TNoise(x / 3, y / 3, 21) - 0.5) * 0.2;
           if (std::abs(x - 10 - (y / 3)) == 0 && y > 8 && y < 24) lvl = 0.1;
-          if (z.id == 5 && std::abs(y - 20 - (x / 5)) == 0 && x > 6 && x < 26) lvl = -1;  // a glowing seam
           break;
         }
-        case 2: {  // ice block: glossy with a streak
+        case 2: {  // an ice block: glossy with a streak and frost in the corners
           lvl = 0.6 - (x + y) * 0.006;
           if (std::abs((x + y) - 20) < 2 || std::abs((x + y) - 26) < 1) lvl = 0.95;
+          if (x + y < 6 || (31 - x) + (31 - y) < 5) special = Hex(0xf4faff);
           break;
         }
-        case 4: {  // faceted crystal block
-          double d = std::fabs(x - 15.5) + std::fabs(y - 15.5);
-          lvl = d < 8 ? 0.9 : (x < y ? 0.6 : 0.35);
-          if (x + y < 31 && x < y) lvl = 0.7;
+        case 3: {  // a steel block with a hazard-striped border
+          bool border = x < 5 || y < 5 || x > 26 || y > 26;
+          if (border && !hi && !lo && !edge) special = ((x + y) / 4) % 2 ? z.accent[2] : Hex(0x201818);
+          lvl = 0.5 - (y - 5) * 0.008;
+          if ((x == 8 || x == 23) && (y == 8 || y == 23)) lvl = 1.0;
+          if (x == 5 || y == 5) lvl = 0.2;
           break;
         }
-        default: {  // candy box with a ribbon
-          lvl = (std::abs(x - 15) < 3 || std::abs(y - 15) < 3) ? -2 : 0.6;  // ribbon
+        case 4: {  // a cut gem: a bright table, kite facets round it
+          double ax = std::fabs(x + 0.5 - 16), ay = std::fabs(y + 0.5 - 16);
+          bool table = ax < 6 && ay < 6 && ax + ay < 9;
+          if (table) lvl = 0.95 - (x + y) * 0.005;
+          else if (ax + ay < 14) lvl = (x < 16) == (y < 16) ? (x < 16 ? 0.8 : 0.3) : 0.55;
+          else lvl = (x + y < 31) ? 0.68 : 0.35;
+          if (std::fabs(ax - ay) < 0.6 && ax > 4) lvl = 0.2;  // the facet edges
+          if (x == 11 && y == 10) lvl = 1.2;
+          break;
+        }
+        case 5: {  // magma rock: a dark crust split by glowing seams
+          CellHit h = Cells(x, y, 5, 55);
+          lvl = 0.55 - h.d1 * 0.02 + (h.id % 2) * 0.08;
+          if (h.d2 - h.d1 < 1.2 && !edge) special = h.d2 - h.d1 < 0.6 ? z.accent[3] : z.accent[1];
+          break;
+        }
+        default: {  // a gift box with a ribbon
+          if (std::abs(x - 15) < 3 || std::abs(y - 15) < 3)
+            special = Shade(z.accent, (std::abs(x - 15) < 3 && std::abs(y - 15) < 3) ? 0.95 : (hi ? 0.9 : 0.65), x, y);
+          lvl = 0.6;
           break;
         }
       }
-      if (lvl == -1) {
-        img.Set(x, y, edge ? z.line : z.accent[2]);
+      if (edge) {
+        img.Set(x, y, z.line);
         continue;
       }
-      if (lvl == -2) {
-        img.Set(x, y, edge ? z.line : Shade(z.accent, (std::abs(x - 15) < 3 && std::abs(y - 15) < 3) ? 0.95 : (hi ? 0.9 : 0.65), x, y));
+      if (special.r >= 0) {
+        img.Set(x, y, special);
         continue;
       }
       if (hi) lvl += 0.3;
       if (lo) lvl -= 0.3;
-      img.Set(x, y, edge ? z.line : Shade(b, lvl, x, y));
+      img.Set(x, y, Shade(b, lvl, x, y));
     }
 }
 
-// Kind 5: a support post, scenery only: log, beam, ice pillar, girder,
-// crystal column, basalt column, candy cane.
+// Kind 5: scenery that holds a platform up: a log, a stone column, an ice
+// pillar, a girder, a crystal column, a basalt column, a candy cane.
 void Post(Img& img, const Zone& z) {
   for (int y = 0; y < 32; ++y)
     for (int x = 9; x < 23; ++x) {
@@ -316,37 +463,41 @@ void Post(Img& img, const Zone& z) {
       switch (z.id) {
         case 0:  // a log with bark lines and a knot
           if (u % 4 == 1) lvl -= 0.2;
-          if (std::hypot(u - 6, (y % 32) - 14) < 1.6) lvl = 0.1;
+          if (std::hypot(u - 6, y - 14) < 1.6) lvl = 0.1;
           col = Shade(z.body, lvl, x, y);
           break;
-        case 3:  // girder: flanges and a lattice
+        case 1:  // stacked sandstone drums
+          if (y % 16 == 0) lvl = 0.15;
+          else if (y % 16 == 1) lvl += 0.2;
+          col = Shade(z.body, lvl, x, y);
+          break;
+        case 3:  // a girder: flanges and a lattice
           if (u <= 2 || u >= 11) lvl = 0.75 - (u >= 11) * 0.4;
-          else if (std::abs((y + u) % 12 - 6) <= 0 || std::abs((y - u + 24) % 12 - 6) <= 0) lvl = 0.8;
-          else lvl = 0.15;
+          else if (std::abs((y + u) % 16 - 8) == 0 || std::abs((y - u + 32) % 16 - 8) == 0) lvl = 0.8;
+          else lvl = -1;
           if ((u == 1 || u == 12) && y % 8 == 3) lvl = 1.0;
+          if (lvl < 0) {
+            if (!edge) continue;  // the lattice is open
+          }
           col = Shade(z.top, lvl, x, y);
           break;
-        case 4:  // crystal column with a bright facet
+        case 4:  // a crystal column with a bright facet
           lvl = u < 4 ? 0.95 : (u < 9 ? 0.6 : 0.3);
           col = Shade(z.block, lvl, x, y);
           break;
-        case 2:  // ice pillar with a glint
+        case 2:  // an ice pillar with a glint
           lvl = (u == 3 || u == 4) ? 1.0 : 0.7 - u * 0.04;
           col = Shade(z.block, lvl, x, y);
           break;
-        case 5:  // stacked basalt
+        case 5:  // a basalt column
           lvl = (y % 10 == 0) ? 0.1 : 0.7 - u * 0.05;
-          col = Shade(z.block, lvl, x, y);
+          col = Shade(z.body, lvl, x, y);
           break;
-        case 6: {  // candy cane stripes
+        default: {  // candy cane stripes
           bool red = ((y + u) / 4) % 2 == 0;
-          col = red ? Shade(z.block, 0.75 - u * 0.03, x, y) : Shade(z.top, 0.95 - u * 0.03, x, y);
+          col = red ? Shade(z.block, 0.75 - u * 0.03, x, y) : Shade(z.extra, 0.95 - u * 0.03, x, y);
           break;
         }
-        default:  // a wooden beam with bolts
-          if (y % 16 == 4 && (u == 4 || u == 9)) lvl = 1.0;
-          col = Shade(z.block, lvl, x, y);
-          break;
       }
       img.Set(x, y, edge ? z.line : col);
     }
@@ -358,89 +509,80 @@ void Slope(Img& img, const Zone& z, bool rising) {
       int kx = rising ? x : 31 - x;  // rising: the surface climbs to the right
       int surf = 31 - kx;            // the first solid row in this column
       if (y < surf) continue;
-      int depthInto = y - surf;
-      int depth = TopDepth(z, x) + 1;
-      RGB c = depthInto < depth ? TopTex(z, x, depthInto, depth) : BodyTex(z, x, y);
-      if (depthInto == 0) c = Mix(c, z.top.back(), 0.4);
+      int into = y - surf;
+      int depth = CapDepth(z, x) + 1;
+      RGB c = into < depth ? CapTex(z, x, into, depth) : BodyTex(z, x, y);
+      if (into >= depth && into < depth + 2) c = Mix(c, z.body[0], 0.35);
+      if (into == 0) c = Mix(c, z.top.back(), 0.4);
       img.Set(x, y, c);
     }
 }
 
+// Kinds 11 and 12: a slab that sinks 3 pixels while stood on, in its own
+// dark housing, so the ground stays whole beneath it.
 void SinkFloor(Img& img, const Zone& z, int dy) {
-  // a plank or slab in the block colours with a warning notch
-  for (int y = 0; y < 14; ++y)
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) img.Set(x, y, Mix(BodyTex(z, x, y), Hex(0x000000), y < 16 ? 0.55 : 0.3));
+  for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 32; ++x) {
-      double lvl = 0.6 - y * 0.03;
+      double lvl = 0.62 - y * 0.03;
       if (y == 0) lvl = 0.95;
-      if (y == 13) lvl = 0.1;
-      if ((x % 16) == 0 || (x % 16) == 15) lvl = std::min(lvl, 0.3);
-      if ((x % 16 == 3 || x % 16 == 12) && (y == 3 || y == 10)) lvl = 1.0;
+      if (y == 12) lvl = 0.1;
+      if ((x % 16) == 0) lvl = std::min(lvl, 0.85);
+      if ((x % 16) == 15) lvl = std::min(lvl, 0.25);
+      if ((x % 16 == 3 || x % 16 == 12) && (y == 3 || y == 9)) lvl = 1.0;
       RGB c = Shade(z.block, lvl, x, y);
-      if (y >= 6 && y <= 7 && (x % 16) >= 6 && (x % 16) <= 9) c = z.accent[1];
+      // a warning chevron in the middle of each half
+      int u = x % 16 - 8;
+      if (y >= 4 && y <= 8 && std::abs(std::abs(u) - (y - 4)) < 1) c = z.accent[1];
       img.Set(x, y + dy, c);
     }
-  for (int x = 0; x < 32; ++x) img.Set(x, 14 + dy, z.line);
-  // stubby legs that show it hangs free
-  for (int y = 15; y < 18; ++y) {
-    img.Set(6, y + dy, z.block[1]);
-    img.Set(25, y + dy, z.block[1]);
-  }
+  for (int x = 0; x < 32; ++x) img.Set(x, 13 + dy, z.line);
 }
 
-Img Tile(const Zone& z, int kind) {
+Img Tile(const Ctx& c, const Zone& z, int kind) {
   Img img(32, 32);
   switch (kind) {
-    case 0: case 1: case 2:
-      Platform(img, z, kind, 0);
-      Fringe(img, z, 0);
-      break;
+    case 0: case 1: case 2: Ground(img, z, kind); break;
     case 3: Spring(img, z, false); break;
     case 4: Spring(img, z, true); break;
     case 5: Post(img, z); break;
     case 6: Slope(img, z, true); break;
-    case 7: case 8: case 9: {
-      Spikes(img, z, 16, 27, true);
-      if (kind != 8)
-        for (int y = 16; y < 32; ++y)
-          for (int x = 0; x < 4; ++x) {
-            int px = kind == 7 ? x : 31 - x;
-            img.Set(px, y, x == 0 ? z.line : Shade(z.block, 0.7 - x * 0.12, px, y));
-          }
+    case 7: case 8: case 9: Pit(img, c, z, kind); break;
+    case 10:
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) img.Set(x, y, BodyTex(z, x, y));
       break;
-    }
-    case 10: Block(img, z, false); break;
     case 11: SinkFloor(img, z, 0); break;
     case 12: SinkFloor(img, z, 3); break;
     case 13: case 14: {
-      Block(img, z, true);
-      // a slot where the spring sits, lit when the spring is down
+      Ground(img, z, 1);
+      // the socket the spring stands in, lit while the spring is down
       for (int x = 4; x < 28; ++x) {
         img.Set(x, 0, Hex(0x100818));
         img.Set(x, 1, kind == 14 ? Hex(0xffe040) : Hex(0x3a3a48));
+        img.Set(x, 2, kind == 14 ? Hex(0xc08020) : Hex(0x22222c));
       }
       break;
     }
     case 15: Prop(img, z); break;
     case 16: Slope(img, z, false); break;
-    default: {  // 17-19: a platform with spikes along its top
-      Img base(32, 32);
-      Platform(base, z, kind == 17 ? 0 : (kind == 19 ? 2 : 1), 0);
-      for (int y = 0; y < 16; ++y)
+    default: {  // 17-19: ground whose top bristles with spikes
+      Ground(img, z, kind == 17 ? 0 : (kind == 19 ? 2 : 1));
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 32; ++x) img.Clear(x, y);
+      for (int y = 9; y < 12; ++y)
         for (int x = 0; x < 32; ++x)
-          if (y >= 7 && base.Opaque(x, y)) img.px[static_cast<size_t>(y) * 32 + x] = base.Get(x, y);
-      Img sp(32, 32);
-      Spikes(sp, z, 0, 8, false);
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 32; ++x) {
-          if (kind == 17 && x < 2) continue;
-          if (kind == 19 && x > 29) continue;
-          if (sp.Opaque(x, y)) img.px[static_cast<size_t>(y) * 32 + x] = sp.Get(x, y);
-        }
+          if (img.Opaque(x, y)) img.Set(x, y, y == 9 ? z.block[3] : (y == 11 ? z.line : Shade(z.block, 0.5, x, y)));
+      Spikes(img, z.id == 5 ? c.P("z5.block") : SpikeRamp(c, z), z.line, 0, 9, z.id == 5);
+      if (kind == 17)
+        for (int y = 0; y < 9; ++y) img.Clear(0, y), img.Clear(1, y);
+      if (kind == 19)
+        for (int y = 0; y < 9; ++y) img.Clear(31, y), img.Clear(30, y);
       break;
     }
   }
-  // nothing may be drawn outside a solid kind's shape where that would lie
-  // about what can be stood on: slopes keep exactly to their mask
+  // slopes keep exactly to their mask, so what looks walkable is
   if (kind == 6 || kind == 16)
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
@@ -454,12 +596,14 @@ void BuildTiles(Ctx& c) {
   // tiles are large flat areas: keep dithering to thin seams between tones
   double band = gBand;
   gBand = 0.07;
+  const char* springs[7] = {"spring.red", "z1.block", "z2.accent", "yellowpaint", "z4.block", "z5.block", "z6.top"};
   std::vector<Img> tiles, masks;
   for (int set = 0; set < 7; ++set) {
     std::string k = "z" + std::to_string(set);
-    Zone z{c.P(k + ".top"), c.P(k + ".body"), c.P(k + ".accent"), c.P(k + ".block"), Hex(0x100818), set};
+    Zone z{c.P(k + ".top"),  c.P(k + ".body"), c.P(k + ".accent"), c.P(k + ".block"),
+           c.P(springs[set]), c.P("z6.cream"), c.P("lava"),        Hex(0x100818), set};
     for (int kind = 0; kind < 20; ++kind) {
-      tiles.push_back(Tile(z, kind));
+      tiles.push_back(Tile(c, z, kind));
       Img m(32, 32);
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
