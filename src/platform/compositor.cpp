@@ -92,30 +92,103 @@ VZ_WIDE_KERNEL void TintRunPlain(uint32_t* __restrict d, const uint32_t* __restr
 // lanes in place (B, G, R, A order), multiplied by the tint (0 for alpha,
 // which is then set), divided by 255 exactly as Div255 does, narrowed back.
 // The compiler's own vectorisation of the loop above shuffles every channel
-// apart and is several times slower.
+// apart and is several times slower. Div255's (w + (w >> 8)) >> 8 equals
+// the high half of w * 257, one instruction.
 __attribute__((target("avx2"))) inline __m256i TintEight(__m256i p, __m256i tint) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
-  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
+  const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
+  return _mm256_or_si256(_mm256_packus_epi16(_mm256_mulhi_epu16(lo, k257), _mm256_mulhi_epu16(hi, k257)),
+                         _mm256_set1_epi32(static_cast<int>(0xff000000u)));
 }
 
-__attribute__((target("avx2"))) void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
-                                                 Tint t) {
-  const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintEight(p, tint));
+__attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                                        int n, __m256i tint) {
+  // Pixels past the run are neither read nor written. The part that is not
+  // a whole register is done again from the run's end, overlapping what is
+  // done already (the same values are written twice): masked stores, the
+  // other way, take most of a short run's time on some processors.
+  if (n >= 8) {
+    for (int i = 0; i + 8 <= n; i += 8) {
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintEight(p, tint));
+    }
+    if (n % 8) {
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), TintEight(p, tint));
+    }
+    return;
   }
-  // The last 1-7 pixels (most runs of ragged sprites are short) in one
-  // masked step: pixels past the run are neither read nor written.
-  if (i < n) {
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i p = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes, TintEight(p, tint));
+  // Shorter runs: the first and the last four (or two, or one) pixels as
+  // the two halves of one register.
+  if (n >= 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
+    const __m256i r = TintEight(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), _mm256_extracti128_si256(r, 1));
+  } else if (n >= 2) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
+    const __m256i r = TintEight(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), _mm256_extracti128_si256(r, 1));
+  } else if (n == 1) {
+    const __m256i r = TintEight(_mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(s[0]))), tint);
+    d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(r)));
+  }
+}
+
+// The rows [fy0, fy1) of a tinted masked draw, the visible frame columns
+// [lo, hi), the frame's column 0 at display column dx; dst and src are the
+// first row's start in the display and in the frame. One function, so that
+// the runs' code sits inside the row loop.
+__attribute__((target("avx2"))) void TintRowsAvx2(uint32_t* dst, int dstStride, int dx, const uint32_t* src,
+                                                  int srcStride, const uint32_t* rows, const Span* spans, int fy0,
+                                                  int fy1, int lo, int hi, Tint t) {
+  const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0);
+  for (int fy = fy0; fy < fy1; ++fy, dst += dstStride, src += srcStride) {
+    for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
+      const int a = std::max<int>(spans[k].x, lo);
+      const int b = std::min<int>(spans[k].x + spans[k].len, hi);
+      if (a < b) TintRunAvx2(dst + (dx + a), src + a, b - a, tint);
+    }
+  }
+}
+
+// The same rows copied as they are (opaque pixels of alpha 255), for the
+// same reason: one call per image, not a library copy per run.
+__attribute__((target("avx2"))) void CopyRowsAvx2(uint32_t* dst, int dstStride, int dx, const uint32_t* src,
+                                                  int srcStride, const uint32_t* rows, const Span* spans, int fy0,
+                                                  int fy1, int lo, int hi) {
+  for (int fy = fy0; fy < fy1; ++fy, dst += dstStride, src += srcStride) {
+    for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
+      const int a = std::max<int>(spans[k].x, lo);
+      const int n = std::min<int>(spans[k].x + spans[k].len, hi) - a;
+      if (n <= 0) continue;
+      uint32_t* d = dst + (dx + a);
+      const uint32_t* s = src + a;
+      if (n >= 8) {
+        for (int i = 0; i + 8 <= n; i += 8)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+        if (n % 8)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)));
+      } else if (n >= 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), y);
+      } else if (n >= 2) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), y);
+      } else {
+        d[0] = s[0];
+      }
+    }
   }
 }
 
@@ -123,17 +196,6 @@ const bool gHaveAvx2 = [] {
   __builtin_cpu_init();  // may run before the library's own set-up
   return __builtin_cpu_supports("avx2") != 0;
 }();
-
-inline void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
-  if (gHaveAvx2)
-    TintRunAvx2(d, s, n, t);
-  else
-    TintRunPlain(d, s, n, t);
-}
-#else
-inline void TintRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t) {
-  TintRunPlain(d, s, n, t);
-}
 #endif
 
 // n pixels of a frame under Mode; ga is the global alpha 0..255.
@@ -201,6 +263,18 @@ void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const Span* spans = im.spans.data();
   const bool tinted = gTinted, plain = im.opaqueIs255;
   const Tint t = CurrentTint();
+#if defined(__x86_64__)
+  if ((tinted || plain) && gHaveAvx2) {
+    if (cy0 >= cy1) return;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(cy0) * gWidth;
+    const uint32_t* src = px + static_cast<size_t>(cy0 - dy) * w;
+    if (tinted)
+      TintRowsAvx2(dst, gWidth, dx, src, w, rows, spans, cy0 - dy, cy1 - dy, lo, hi, t);
+    else
+      CopyRowsAvx2(dst, gWidth, dx, src, w, rows, spans, cy0 - dy, cy1 - dy, lo, hi);
+    return;
+  }
+#endif
   for (int y = cy0; y < cy1; ++y) {
     const int fy = y - dy;
     const uint32_t* src = px + static_cast<size_t>(fy) * w;
@@ -210,7 +284,7 @@ void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
       const int b = std::min<int>(spans[k].x + spans[k].len, hi);
       if (a >= b) continue;
       if (tinted) {
-        TintRun(dst + (dx + a), src + a, b - a, t);
+        TintRunPlain(dst + (dx + a), src + a, b - a, t);
       } else if (plain) {
         std::memcpy(dst + (dx + a), src + a, static_cast<size_t>(b - a) * 4);
       } else {

@@ -2,6 +2,7 @@
 // the display, Present, the window title, the mouse, the question box and
 // closing the window.
 #include <string>
+#include <vector>
 
 #include "platform/core.h"
 #include "platform/internal.h"
@@ -61,5 +62,10 @@ void HideMouse() {
 
 int AskYesNoCancel(const char* text) {
   if (IsHeadless()) return HeadlessAnswer();
+  // Answers given on the command line stand in for the box in a window too
+  // (timed runs); once they are used up the box asks.
+  static size_t used = 0;
+  const std::vector<int>& given = GetRunOptions().answers;
+  if (used < given.size()) return given[used++];
   return SdlAsk(text ? text : "", gTitle.c_str());
 }

@@ -2,7 +2,8 @@
 # The SDL back-end in a real X server: the question boxes answer by mouse,
 # the window opens at 640 x 480 and shows frames on the real clock, and a
 # quit request (SIGTERM arrives as SDL's quit event) away from a
-# level ends the run with status 0 and its outputs written.
+# level ends the run with status 0 and its outputs written. Answers given
+# on the command line stand in for the boxes.
 # Usage: platform_window.sh GAME_BINARY GAME_DIR
 set -u
 game=$1
@@ -61,6 +62,19 @@ status=$?
 gpid=""
 [ $status -eq 0 ] || fail "quitting ended with status $status"
 file "$work/shot.png" | grep -q "PNG image data, 640 x 480" || fail "screenshot: $(file "$work/shot.png")"
+
+# Answers on the command line stand in for the boxes: nobody clicks, and
+# the run ends by itself after its frames.
+SDL_AUDIODRIVER=dummy "$game" --data "$data" --answers no --frames 3 --screenshot "$work/answered.png" \
+  2>"$work/stderr.txt" &
+gpid=$!
+for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "--answers no: still waiting after 10 s (a question box?)"
+wait "$gpid"
+status=$?
+gpid=""
+[ $status -eq 0 ] || fail "--answers no --frames 3 ended with status $status"
+file "$work/answered.png" | grep -q "PNG image data, 640 x 480" || fail "answered run: $(file "$work/answered.png")"
 
 # Frame times are reported, not judged: a loaded machine runs late (the
 # pacing rules themselves are tested on the virtual clock).
