@@ -57,6 +57,11 @@ void PlayMusic() {
   SetChannelVolume(gs.musicLoopChannel, kMusicVolume);
 }
 
+void PlayTitleMusic() {
+  gs.musicTrack = Rand(MUSIC_ZONE_FIRST, MUSIC_ZONE_FIRST + ZONES - 1);
+  PlayMusic();
+}
+
 void UpdateMusic() {
   if (gs.musicTrack >= INTRO_TRACKS) return;
   if (MilliSecs() - gs.musicStartTime >= gs.musicIntroLength) {

@@ -10,5 +10,6 @@ void PlayEffect(int effect, int where);
 float EffectPan(int effect, int where);
 float PanFromX(int x);
 void PlayMusic();
+void PlayTitleMusic();  // one of the zone tunes, drawn at random
 void UpdateMusic();
 void StopMusic();

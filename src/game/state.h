@@ -84,6 +84,12 @@ static_assert(std::is_trivially_copyable_v<GameState>);
 // The one live game. Tools such as the level checker work on copies.
 extern GameState gs;
 
+// Drawing code (src/render/) is compiled with VZ_STATE_READ_ONLY: there the
+// live game is seen through a const view, so a write to it does not compile.
+#ifdef VZ_STATE_READ_ONLY
+#define gs (static_cast<const GameState&>(gs))
+#endif
+
 // Zero-fills the state and binds the random generator to gs.randState.
 void InitGameState();
 // One JSON object, one key per field named as above, plus "frame" and

@@ -34,3 +34,18 @@ void AnimateTiles() {
     if (gs.levelMap[i] == TILE_SINKING_PRESSED) gs.levelMap[i] = TILE_SINKING;
   }
 }
+
+// The sky behind the level drifts left a pixel a step and wraps after one
+// level width (its two copies side by side fill the view).
+void StepSky() {
+  gs.skyScroll -= 1;
+  if (gs.skyScroll < -LEVEL_COLUMNS * 32) gs.skyScroll = 0;
+}
+
+void AdvanceSky() {
+  gs.skyScrollTimer += 1;
+  if (gs.skyScrollTimer > 2) {
+    gs.skyScrollTimer = 0;
+    StepSky();
+  }
+}

@@ -14,3 +14,8 @@ void LoadLevel();
 // rings' home copy; LoadLevel's work on a record of its choosing.
 void LoadLevelRecord(const int32_t* record);
 void AnimateTiles();
+// The sky's drift: a step every third frame of play (AdvanceSky, called by
+// the frame loop), and one more on every tick of the ring clock and of the
+// ending scenes (StepSky).
+void AdvanceSky();
+void StepSky();

@@ -6,7 +6,7 @@
 #include "game/state.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "render/render.h"
+#include "level/level.h"
 
 namespace {
 

@@ -6,6 +6,11 @@
 constexpr int PACE_STOP = 20;
 constexpr int PACE_TOP = 5;
 
+// Joining on the title screen (join.cpp): a device takes the given slot
+// when the slot is free and the device has not joined yet.
+bool JoinPlayer(int slot, int device);
+void DismissPlayers();  // every slot free again
+
 void NewGamePlayers();           // new-game values for all four (playerControl kept)
 // Once the first level of a game is known (a direct start or a save may put
 // it past level 1): everyone stands where that level starts, even those not

@@ -4,6 +4,7 @@
 // escapes upward and the hero slows, stops and looks up.
 #include "game/assets.h"
 #include "game/state.h"
+#include "level/level.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "render/views.h"

@@ -206,19 +206,6 @@ void DrawViews640() {
 
 }  // namespace
 
-void StepSky() {
-  gs.skyScroll -= 1;
-  if (gs.skyScroll < -LEVEL_WIDTH) gs.skyScroll = 0;
-}
-
-void AdvanceSky() {
-  gs.skyScrollTimer += 1;
-  if (gs.skyScrollTimer > 2) {
-    gs.skyScrollTimer = 0;
-    StepSky();
-  }
-}
-
 void DrawGameScreen() {
   const int b = gs.screenBrightness;
   SetColour(b, b, b);

@@ -2,8 +2,6 @@
 #pragma once
 
 void DrawGameScreen();
-void StepSky();
-void AdvanceSky();
 
 void DrawMenuText(const char* text, int x, int y);
 
@@ -13,8 +11,17 @@ void ShowCreditsPage(int page);
 void ShowMakerSplash();
 void ShowSaveNotice();
 
-void AdvanceZoneClock();
-void ResetLevelBanner();
-void UpdateLevelBanner();
 void DrawStatusDisplay();
 void DrawLevelBanner();
+
+// The level banner's layout, for the code that moves it (shell): the name
+// starts off screen at the left, the circle at the right, and both come to
+// rest beside each other, shifted by LevelBannerShift(); after
+// BANNER_SLIDE_OUT frames they slide off again and from BANNER_GONE on the
+// banner is not drawn.
+constexpr int BANNER_NAME_OFF = -170;
+constexpr int BANNER_NAME_REST = 226;
+constexpr int BANNER_CIRCLE_REST = 358;
+constexpr int BANNER_SLIDE_OUT = 200;
+constexpr int BANNER_GONE = 300;
+int LevelBannerShift();

@@ -14,10 +14,6 @@ namespace {
 constexpr int DIGIT_LIVES_SIGN = 10;
 constexpr int DIGIT_CLOCK_COLON = 11;
 constexpr int DIGIT_ADVANCE = 8;
-constexpr int BANNER_NAME_OFF = -170;
-constexpr int BANNER_SLIDE_OUT = 200;
-constexpr int BANNER_GONE = 300;
-constexpr int BANNER_STEP = 10;
 
 // Block positions in the 640 x 480 mode by how many players are in the
 // game, in index order of those players (four players: by index).
@@ -34,8 +30,6 @@ constexpr Pos kBlocks640[4][4] = {
 void DrawPlayerBlock(int i, int bx, int by) {
   DrawFrame(imgFace, bx, by, i);
   DrawFrame(imgDigits, bx + 26, by + 9, DIGIT_LIVES_SIGN);
-  // Under the cheat the lives stay at 9.
-  if (gs.cheatMode == 1) gs.playerLives[i] = 9;
   DrawFrame(imgDigits, bx + 34, by + 9, std::clamp(gs.playerLives[i], 0, 9));
   DrawFrame(imgRings, bx + 14, by + 23, 4 * i);
 
@@ -64,57 +58,14 @@ void DrawZoneClock() {
 // The zone's name strip; the final level has a name of its own.
 int BannerZone(int level) { return level >= FINAL_LEVEL ? ZONES : ZoneOf(level); }
 
+}  // namespace
+
 // Each zone's name strip has its own width; this moves the banner so the
 // name and the act circle sit together in the middle.
-int BannerShift() {
+int LevelBannerShift() {
   static constexpr int kZoneShift[ZONES + 1] = {-7, -35, 0, -15, -8, 0, -47};
   const int zone = BannerZone(gs.levelNumber);
   return (gs.screenWidth == 640 ? 0 : 192) + kZoneShift[zone];
-}
-
-}  // namespace
-
-void AdvanceZoneClock() {
-  gs.clockFrame += 1;
-  if (gs.clockFrame > 74) {
-    gs.clockFrame = 0;
-    gs.clockSeconds += 1;
-    if (gs.clockSeconds > 59) {
-      gs.clockSeconds = 0;
-      gs.clockMinutes += 1;
-    }
-  }
-  // The clock stops at 20:00; only the frame count goes on.
-  if (gs.clockMinutes > 19) {
-    gs.clockMinutes = 20;
-    gs.clockSeconds = 0;
-  }
-}
-
-void ResetLevelBanner() {
-  gs.bannerNameX = BANNER_NAME_OFF;
-  gs.bannerCircleX = gs.screenWidth == 640 ? 754 : 1138;
-  gs.bannerTimer = 0;
-}
-
-void UpdateLevelBanner() {
-  const int d = BannerShift();
-  const int nameTarget = d + 226;
-  const int circleTarget = d + 358;
-  if (gs.bannerTimer < BANNER_SLIDE_OUT) {
-    if (gs.bannerNameX < nameTarget) {
-      gs.bannerNameX += BANNER_STEP;
-      if (gs.bannerNameX > nameTarget) gs.bannerNameX = nameTarget;
-    }
-    if (gs.bannerCircleX > circleTarget) {
-      gs.bannerCircleX -= BANNER_STEP;
-      if (gs.bannerCircleX < circleTarget) gs.bannerCircleX = circleTarget;
-    }
-  } else {
-    if (gs.bannerNameX > BANNER_NAME_OFF) gs.bannerNameX -= BANNER_STEP;
-    if (gs.bannerCircleX < 1024) gs.bannerCircleX += BANNER_STEP;
-  }
-  if (gs.bannerTimer < BANNER_GONE) gs.bannerTimer += 1;
 }
 
 void DrawStatusDisplay() {

@@ -39,12 +39,6 @@ struct Title {
   int joyCount = 0;
 };
 
-bool SlotHolds(int device) {
-  for (int s = 0; s < PLAYERS; ++s)
-    if (gs.playerControl[s] == device) return true;
-  return false;
-}
-
 void JumpPressed(Title& t, int device) {
   if (gs.playerControl[0] == device) {
     t.alpha = 0.0f;
@@ -52,8 +46,7 @@ void JumpPressed(Title& t, int device) {
     t.start = true;
     PlayEffect(SFX_START, 0);
   }
-  if (t.joined < PLAYERS && gs.playerControl[t.joined] == CONTROL_NONE && !SlotHolds(device)) {
-    gs.playerControl[t.joined] = device;
+  if (t.joined < PLAYERS && JoinPlayer(t.joined, device)) {
     t.joined += 1;
     PlaySound(sfx[SFX_RING]);  // the ring sound is the menu's too, heard centred
   }
@@ -62,7 +55,7 @@ void JumpPressed(Title& t, int device) {
 void ReadInput(Title& t) {
   if (KeyHit(VK_ESCAPE) > 0) {
     if (gs.playerControl[0] != CONTROL_NONE) {
-      for (int s = 0; s < PLAYERS; ++s) gs.playerControl[s] = CONTROL_NONE;
+      DismissPlayers();
       t.joined = 0;
     } else {
       t.alpha = 0.0f;
@@ -98,12 +91,11 @@ void DrawTitle(const Title& t) {
 }  // namespace
 
 void RunTitleScreen() {
-  gs.musicTrack = Rand(MUSIC_ZONE_FIRST, MUSIC_ZONE_FIRST + ZONES - 1);
-  PlayMusic();
+  PlayTitleMusic();
   FlushKeys();
   Title t;
   t.joyCount = JoyCount();
-  for (int s = 0; s < PLAYERS; ++s) gs.playerControl[s] = CONTROL_NONE;
+  DismissPlayers();
 
   while (t.phase == 0 || t.phase == 1) {
     UpdateMusic();

@@ -94,6 +94,7 @@ void PlayLevel() {
 void PlayFrame() {
   HandleCheatKeys();
   UpdateGame();
+  KeepCheatLives();
   DrawGameScreen();
   CheckPause();
   AnimateTiles();
@@ -143,6 +144,12 @@ void HandleCheatKeys() {
     if (gs.levelNumber > FINAL_LEVEL) gs.levelNumber = 1;
     ResetLevelBanner();
   }
+}
+
+void KeepCheatLives() {
+  if (gs.cheatMode != 1) return;
+  for (int p = 0; p < PLAYERS; ++p)
+    if (gs.playerState[p] >= 0) gs.playerLives[p] = 9;
 }
 
 void CheckPause() {

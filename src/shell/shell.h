@@ -7,6 +7,13 @@
 
 void SetUpDisplay();
 void HandleCheatKeys();
+// Under the cheat every player in the game stays at 9 lives; the frame
+// loop calls it right before the frame is drawn.
+void KeepCheatLives();
+// The zone clock and the level banner's slide (level_clock.cpp).
+void AdvanceZoneClock();
+void ResetLevelBanner();
+void UpdateLevelBanner();
 void CheckPause();
 bool FinishLevel();  // true: the next level follows
 

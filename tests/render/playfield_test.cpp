@@ -1,6 +1,7 @@
 #include <set>
 
 #include "game/assets.h"
+#include "level/level.h"
 #include "render/render.h"
 #include "render_fixture.h"
 
@@ -418,3 +419,30 @@ TEST_F(Playfield, DrawingAFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+// Drawing reads the state and never writes it: the same picture can be
+// drawn any number of times (the pause loop and the level-end fade do). Only
+// the random stream moves (the flicker, the flame and the pilot's face).
+TEST_F(Playfield, DrawingLeavesTheGameStateAsItWas) {
+  for (int width : {640, 1024}) {
+    for (int players = 1; players <= PLAYERS; ++players) {
+      rtest::ResetState(width);
+      for (int p = 0; p < players; ++p) PlacePlayer(p, 100 + 200 * p, 300);
+      gs.playerLives[0] = 2;
+      gs.playerInvuln[0] = 40;
+      gs.cheatMode = 1;
+      gs.enemyKind[BOSS_SLOT] = BOSS_KIND;
+      gs.enemyX[BOSS_SLOT] = 500;
+      gs.enemyY[BOSS_SLOT] = 200;
+      gs.bossFace = BOSS_FACE_MENACE;
+      gs.bannerTimer = 50;
+      gs.screenBrightness = 120;
+      GameState before = gs;
+      DrawGameScreen();
+      DrawGameScreen();
+      before.randState = gs.randState;
+      EXPECT_EQ(HashState(gs), HashState(before)) << width << " x " << players << " players";
+      EXPECT_EQ(gs.playerLives[0], 2);
+    }
+  }
+}

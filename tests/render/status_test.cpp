@@ -1,5 +1,6 @@
 #include "game/assets.h"
 #include "render/render.h"
+#include "shell/shell.h"
 #include "render_fixture.h"
 
 namespace {
@@ -96,6 +97,7 @@ TEST_F(Status, CheatModeKeepsLivesAtNineForPlayersInTheGame) {
   gs.playerLives[1] = 1;  // out of the game: no block
   gs.playerLives[2] = 0;
   gs.cheatMode = 1;
+  KeepCheatLives();
   const Lines lives = Grep(Capture([] { DrawStatusDisplay(); }), "DrawFrame imgDigits 38 ");
   EXPECT_EQ(gs.playerLives[0], 9);
   EXPECT_EQ(gs.playerLives[1], 1);
