@@ -1,6 +1,8 @@
 // The headless back-end's input: the script file and the answers to the
 // question boxes. An event at frame F is applied right after the F-th
 // Present (frame 0 at the start), so the game sees it from frame F + 1.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -148,13 +150,21 @@ void HeadlessStart(const RunOptions& options) {
   gEvents.clear();
   gNextEvent = 0;
   if (!options.scriptFile.empty()) {
-    std::ifstream in(options.scriptFile);
-    if (!in) {
+    // A folder opens as an empty stream: it would run with no input at all.
+    struct stat st;
+    std::ifstream in;
+    if (stat(options.scriptFile.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) in.open(options.scriptFile);
+    if (!in.is_open() || !in) {
       std::fprintf(stderr, "varko-zeel: cannot read script %s\n", options.scriptFile.c_str());
       std::exit(2);
     }
     std::string line, error;
     for (int n = 1; std::getline(in, line); ++n) {
+      // The parser sees C strings: a NUL would cut the line short unseen.
+      if (line.find('\0') != std::string::npos) {
+        std::fprintf(stderr, "varko-zeel: %s line %d: a NUL byte in the line\n", options.scriptFile.c_str(), n);
+        std::exit(2);
+      }
       if (!ParseScriptLine(line.c_str(), gEvents, error)) {
         std::fprintf(stderr, "varko-zeel: %s line %d: %s\n", options.scriptFile.c_str(), n, error.c_str());
         std::exit(2);

@@ -402,8 +402,12 @@ int SdlAsk(const char* text, const char* caption) {
   data.buttons = buttons;
   int id = -1;
   if (SDL_ShowMessageBox(&data, &id) != 0) {
-    std::fprintf(stderr, "varko-zeel: cannot show the question box: %s\n", SDL_GetError());
-    id = -1;
+    // Taken as Cancel, the game would quit as if the player had chosen to.
+    std::fprintf(stderr,
+                 "varko-zeel: cannot show the question box (%s); the questions need a desktop that shows "
+                 "message boxes, or --headless with --answers\n",
+                 SDL_GetError());
+    EndRun(2);
   }
   SdlPumpEvents();
   return id == 1 ? 1 : id == 0 ? 0 : -1;

@@ -39,6 +39,8 @@ void OpenDisplay(int width, int height, int depth, int hertz) {
 }
 
 void Present() {
+  // --frames 0: the run ends before anything is shown.
+  if (GetRunOptions().frames == 0) EndRun(0);
   if (DrawLogActive()) DrawLog("Present");
   FlipFrameBuffers();
   ++gPresents;

@@ -188,6 +188,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return 2;
     };
     long n = 0;
+    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges"};
+    for (const char* flag : kBare)
+      if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 1;

@@ -176,6 +176,8 @@ TEST(Harness, BadArgumentsAreRefused) {
       {"--frobnicate"}, {"--seed"},          {"--seed", "x"},       {"--frames", "-3"},
       {"--level", "0"}, {"--level", "62"},   {"--players", "5"},    {"--answers", "yes,maybe"},
       {"--log-frames", "9-2"}, {"--dump-every", "5"}, {"--joysticks", "99"}, {"stray"},
+      // Flags without a value take none, not even an empty one.
+      {"--headless=no"}, {"--check-ranges=no"}, {"--check-ranges="}, {"--version=2"}, {"--help=all"},
   };
   for (const auto& args : bad) {
     RunOptions o;

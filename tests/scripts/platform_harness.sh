@@ -28,6 +28,25 @@ cat > script.txt <<'S'
 6 axis 0 0.5 -0.25
 7 button 0 1 down
 S
+# A video driver that cannot show the question box: a clear line and status
+# 2, not a quiet quit as if Cancel had been chosen.
+out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --data "$data" 2>&1 </dev/null)
+[ $? -eq 2 ] || fail "an unanswerable question box exits 2"
+echo "$out" | grep -q "cannot show the question box.*--headless" || fail "question box message: $out"
+
+# A folder as the script, and a NUL byte inside a line.
+mkdir folder.txt
+"$game" --headless --data "$data" --script folder.txt --frames 3 2>err.txt; [ $? -eq 2 ] || fail "a folder as script exits 2"
+printf '0 tap A\n1 tap B\0 junk\n' > nul.txt
+"$game" --headless --data "$data" --script nul.txt --frames 3 2>err.txt; [ $? -eq 2 ] || fail "a NUL byte in a script exits 2"
+grep -q "nul.txt line 2" err.txt || fail "the line with the NUL byte is named: $(cat err.txt)"
+
+# --frames 0: nothing is shown at all.
+"$game" --headless --data "$data" --answers no --frames 0 --dump-state zero.json --draw-log zero.txt ||
+  fail "--frames 0 exits $?"
+grep -q '"frame":0,' zero.json || fail "--frames 0 dumps frame 0: $(head -c 80 zero.json)"
+! grep -q '^Present$' zero.txt || fail "--frames 0 presented a frame"
+
 printf '3 hop Left\n' > bad.txt
 "$game" --headless --data "$data" --script bad.txt --frames 3 2>err.txt; [ $? -eq 2 ] || fail "a bad script exits 2"
 grep -q "bad.txt line 1" err.txt || fail "the bad script line is named: $(cat err.txt)"
