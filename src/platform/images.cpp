@@ -18,6 +18,13 @@ namespace {
 
 std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
 
+// The largest pictures of the game are the sky quarters (512 x 384) and the
+// strips (4480 x 32 at most), laid out in one row. The bounds leave room for
+// strips over three times as long and skies of 2048 x 2048, while a picture
+// stays at most 16 MB once decoded.
+constexpr unsigned kMaxPictureSide = 16384;
+constexpr uint64_t kMaxPicturePixels = 4u << 20;
+
 // What PixelOverlap needs of an image, in one flat table by handle (the
 // same index as gImages): one lookup a side instead of a pointer chase
 // through the Image and its vectors.
@@ -134,8 +141,15 @@ bool DecodePng(const char* name, std::vector<uint32_t>& out, int& w, int& h) {
     return false;
   }
   img.format = PNG_FORMAT_BGRA;
-  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+  if (img.width == 0 || img.height == 0) {
     std::fprintf(stderr, "varko-zeel: cannot load image %s: bad size\n", path);
+    png_image_free(&img);
+    return false;
+  }
+  if (img.width > kMaxPictureSide || img.height > kMaxPictureSide ||
+      uint64_t{img.width} * img.height > kMaxPicturePixels) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: %ux%u pixels is larger than any picture of the game\n",
+                 path, img.width, img.height);
     png_image_free(&img);
     return false;
   }

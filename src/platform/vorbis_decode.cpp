@@ -42,8 +42,17 @@ namespace {
 
 constexpr int MAX_SOUNDS = 4096;
 constexpr int OUT_RATE = 44100;
-// A damaged file can claim any length; nothing the game plays is longer.
-constexpr long long MAX_FRAMES = 60LL * 60 * OUT_RATE;
+// What the game plays. Its sounds are 44.1 kHz mono or stereo; other rates
+// are resampled and extra channels left out, within reason. The longest
+// tune (the credits) runs about two minutes and zone loops grow towards
+// two: five minutes leave room, at 53 MB decoded. A file outside these
+// bounds is damaged or not the game's, and is refused before anything is
+// allocated for it.
+constexpr long MIN_RATE = 8000;
+constexpr long MAX_RATE = 192000;
+constexpr int MAX_CHANNELS = 8;
+constexpr long long MAX_SECONDS = 300;
+constexpr long long MAX_FRAMES = MAX_SECONDS * OUT_RATE;
 // Files above this size (about 20 s of music) are decoded when first played.
 constexpr long LONG_FILE_BYTES = 256 * 1024;
 // Decoded long tunes kept beyond those in use: about 270 s of stereo.
@@ -211,24 +220,12 @@ void Decode(int s) {
   DecodeJob* job = snd.job;
   snd.samples = nullptr;
   snd.frames = 0;
-  if (ov_test_open(&job->vf) != 0) {
-    std::fprintf(stderr, "varko-zeel: %s: cannot decode the sound\n", job->path.c_str());
-    // A failed open forgets the file without closing it.
-    if (job->vf.datasource) ov_clear(&job->vf);
-    else std::fclose(job->file);
-    delete job;
-    snd.job = nullptr;
-    return;
-  }
+  // Load opened the file whole and checked its length against the bounds.
   vorbis_info* vi = ov_info(&job->vf, -1);
   const int rate = vi ? static_cast<int>(vi->rate) : OUT_RATE;
   const int outCh = snd.channels;
   long long total = ov_pcm_total(&job->vf, -1);
   if (total < 0) total = 0;
-  if (total > MAX_FRAMES) {
-    std::fprintf(stderr, "varko-zeel: %s: sound too long, cut to one hour\n", job->path.c_str());
-    total = MAX_FRAMES;
-  }
   int16_t* buf = nullptr;
   if (total > 0) buf = static_cast<int16_t*>(std::malloc(static_cast<size_t>(total) * outCh * 2));
   if (!buf && total > 0) {
@@ -454,10 +451,36 @@ int Load(const char* path, int loop) {
     return 0;
   }
   vorbis_info* vi = ov_info(&job->vf, -1);
-  int s = vi ? NewSound(loop) : 0;
+  const char* refused = nullptr;
+  char why[96];
+  if (!vi) {
+    refused = "cannot load the sound";
+  } else if (vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
+    std::snprintf(why, sizeof why, "%ld Hz is not a rate the game plays (%ld to %ld Hz)", vi->rate, MIN_RATE,
+                  MAX_RATE);
+    refused = why;
+  } else if (vi->channels < 1 || vi->channels > MAX_CHANNELS) {
+    std::snprintf(why, sizeof why, "%d channels is not a sound the game plays (1 to %d)", vi->channels,
+                  MAX_CHANNELS);
+    refused = why;
+  } else if (ov_test_open(&job->vf) != 0) {
+    // The rest of the headers; a seekable file's length is read from its end.
+    refused = "cannot decode the sound";
+  } else {
+    vi = ov_info(&job->vf, -1);  // the open moved it
+    const long long total = ov_pcm_total(&job->vf, -1);
+    if (total < 0 || total > MAX_SECONDS * vi->rate) {
+      std::snprintf(why, sizeof why, "longer than any sound of the game (%lld s at most)", MAX_SECONDS);
+      refused = why;
+    }
+  }
+  const int s = refused ? 0 : NewSound(loop);
   if (!s) {
-    std::fprintf(stderr, "varko-zeel: %s: cannot load the sound\n", path);
+    std::fprintf(stderr, "varko-zeel: %s: %s\n", path, refused ? refused : "cannot load the sound");
+    // A failed ov_test_open forgets the file without closing it.
+    const bool forgotten = !job->vf.datasource;
     ov_clear(&job->vf);
+    if (forgotten) std::fclose(job->file);
     delete job;
     return 0;
   }

@@ -9,6 +9,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -163,8 +166,173 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
     if (in.name == "claims_16384x16384") bytes = in.bytes.substr(4);
   ASSERT_FALSE(bytes.empty());
   Write("huge.png", bytes);
-  EXPECT_EXIT(LoadWithLittleRoom("huge.png"), ::testing::ExitedWithCode(0), "too small");
+  EXPECT_EXIT(LoadWithLittleRoom("huge.png"), ::testing::ExitedWithCode(0), "larger than any picture");
 #endif
+}
+
+// ---- files larger than anything the game uses -------------------------------
+
+// A real 1-bit grey PNG of side x side pixels, all black: a few tens of
+// kilobytes for 16384 x 16384.
+std::string OneBitPng(uint32_t side) {
+  auto chunk = [](const char* type, const std::string& data) {
+    std::string c;
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
+    c += std::string(type, 4) + data;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), n + 4));
+    for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
+    return c;
+  };
+  std::string ihdr;
+  for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(side >> (8 * i));
+  ihdr += ihdr;
+  ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
+  z_stream z{};
+  deflateInit(&z, 9);
+  const std::string row(1 + (side + 7) / 8, '\0');
+  std::string idat;
+  unsigned char out[65536];
+  for (uint32_t y = 0; y <= side; ++y) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+    z.avail_in = y < side ? static_cast<uInt>(row.size()) : 0;
+    do {
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, y < side ? Z_NO_FLUSH : Z_FINISH);
+      idat.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+// A truthful 16384 x 16384 picture in 32 KB used to cost 2 GB and seconds of
+// decoding: with 256 MB to spare it ended the game with std::bad_alloc.
+TEST_F(Loaders, RealHugePngIsRefusedBeforeDecoding) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  const std::string bytes = OneBitPng(16384);
+  ASSERT_LT(bytes.size(), 100000u);
+  Write("huge.png", bytes);
+  EXPECT_EXIT(LoadWithLittleRoom("huge.png"), ::testing::ExitedWithCode(0), "larger than any picture");
+#endif
+}
+
+TEST_F(Loaders, PicturesBeyondTheBoundsGiveHandleZeroAndOneWarning) {
+  struct Case {
+    int width, height;
+    bool loads;
+  };
+  // At most 16384 a side and 4 Mpixels (16 MB decoded).
+  const Case cases[] = {
+      {16385, 1, false}, {1, 16385, false}, {2049, 2048, false}, {4097, 1024, false},
+      {16384, 256, true}, {2048, 2048, true}, {512, 384, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    const std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, 0xff203040u);
+    ASSERT_TRUE(WritePng("big.png", pixels.data(), c.width, c.height));
+    testing::internal::CaptureStderr();
+    const int picture = LoadPicture("big.png");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(picture != 0, c.loads);
+    if (c.loads) {
+      EXPECT_EQ(ImageWidth(picture), c.width);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find("big.png"), std::string::npos) << err;
+    }
+  }
+}
+
+// Ogg pages carry a CRC over the whole page, its own field read as 0.
+void FixOggCrcs(std::string& bytes) {
+  static uint32_t table[256];
+  if (!table[1])
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = r & 0x80000000u ? (r << 1) ^ 0x04c11db7u : r << 1;
+      table[i] = r;
+    }
+  for (size_t at = bytes.find("OggS"); at != std::string::npos && at + 27 <= bytes.size();
+       at = bytes.find("OggS", at + 1)) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    size_t size = 27 + b[26];
+    if (at + size > bytes.size()) break;
+    for (int i = 0; i < b[26]; ++i) size += b[27 + i];
+    if (at + size > bytes.size()) break;
+    for (int i = 22; i < 26; ++i) bytes[at + i] = 0;
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ b[i]) & 0xff];
+    for (int i = 0; i < 4; ++i) bytes[at + 22 + i] = static_cast<char>(crc >> (8 * i));
+  }
+}
+
+// The identification header sits in the first page: channels at byte 39,
+// the rate at 40 (little-endian). The last page's granule (its length in
+// samples) at byte 6 of that page.
+std::string OggWith(const std::string& original, int channels, uint32_t rate, int64_t lastGranule) {
+  std::string b = original;
+  if (channels >= 0) b[39] = static_cast<char>(channels);
+  if (rate) for (int i = 0; i < 4; ++i) b[40 + i] = static_cast<char>(rate >> (8 * i));
+  if (lastGranule >= 0) {
+    const size_t last = b.rfind("OggS");
+    for (int i = 0; i < 8; ++i) b[last + 6 + i] = static_cast<char>(static_cast<uint64_t>(lastGranule) >> (8 * i));
+  }
+  FixOggCrcs(b);
+  return b;
+}
+
+TEST_F(Loaders, SoundsBeyondWhatTheGamePlaysGiveHandleZeroAndOneWarning) {
+  // A sound of several pages: with a single audio page the length is taken
+  // from that page alone, whatever its granule says.
+  std::ifstream in(VZ_GAME_DIR "/Data/Sound/1up.ogg", std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string original = read.str();
+  int pages = 0;
+  for (size_t at = original.find("OggS"); at != std::string::npos; at = original.find("OggS", at + 1)) ++pages;
+  ASSERT_GE(pages, 4);
+  Write("good.ogg", original);
+  const long long frames = SoundFrames(LoadSound("good.ogg", 0));
+  ASSERT_GT(frames, 1000);
+  struct Case {
+    const char* what;
+    int channels;
+    uint32_t rate;
+    int64_t lastGranule;
+    long long frames;  // at 44.1 kHz once loaded; -1: refused
+  };
+  // 8000 to 192000 Hz, 1 to 8 channels, at most 300 s.
+  const Case cases[] = {
+      {"1 Hz", -1, 1, -1, -1},
+      {"7999 Hz", -1, 7999, -1, -1},
+      {"192001 Hz", -1, 192001, -1, -1},
+      {"4294967295 Hz", -1, 4294967295u, -1, -1},
+      {"8000 Hz", -1, 8000, -1, (frames * 44100 + 4000) / 8000},
+      {"9 channels", 9, 0, -1, -1},
+      {"255 channels", 255, 0, -1, -1},
+      {"a length of 2^62 samples", -1, 0, int64_t{1} << 62, -1},
+      {"300 s and one sample", -1, 0, 300LL * 44100 + 1, -1},
+      {"300 s at 8000 Hz and one sample", -1, 8000, 300LL * 8000 + 1, -1},
+      {"299 s", -1, 0, 299LL * 44100, 299LL * 44100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("bad.ogg", OggWith(original, c.channels, c.rate, c.lastGranule));
+    testing::internal::CaptureStderr();
+    const int sound = LoadSound("bad.ogg", 0);
+    const int frames = sound ? SoundFrames(sound) : -1;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, c.frames) << err;
+    if (c.frames < 0) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find("bad.ogg"), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace
