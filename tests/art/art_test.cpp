@@ -195,14 +195,44 @@ TEST(Hero, NoPoseTouchesTheFrameSides) {
   }
 }
 
-// Average colour of the opaque pixels of one frame.
-void MeanColour(const Frame& f, double out[3]) {
+// The rolled-up hero is ringed by a near-black outline with a light rim
+// inside it, so a ball never melts into a background of its own colour.
+TEST(Hero, BallsAreRingedDarkWithALightRimInside) {
+  for (int p = 1; p <= 4; ++p) {
+    Picture pic = Load("varko" + std::to_string(p) + ".png");
+    ASSERT_TRUE(pic.ok);
+    for (int f = 21; f <= 25; ++f) {
+      Frame fr = FrameOf(pic, 45, 47, f, false);
+      int edge = 0, darkEdge = 0, light = 0;
+      for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 45; ++x) {
+          if (!fr.Opaque(x, y)) continue;
+          uint32_t c = pic.At(fr.x0 + x, fr.y0 + y);
+          double luma = 0.3 * ((c >> 16) & 255) + 0.59 * ((c >> 8) & 255) + 0.11 * (c & 255);
+          bool outer = !fr.Opaque(x - 1, y) || !fr.Opaque(x + 1, y) || !fr.Opaque(x, y - 1) || !fr.Opaque(x, y + 1);
+          if (outer) {
+            ++edge;
+            darkEdge += luma < 40;
+          } else if (luma > 110) {
+            ++light;
+          }
+        }
+      EXPECT_EQ(darkEdge, edge) << "varko" << p << " frame " << f;
+      EXPECT_GT(light, 20) << "varko" << p << " frame " << f;
+    }
+  }
+}
+
+// Average colour of the opaque pixels of one frame (leaving out the
+// near-black outline when asked).
+void MeanColour(const Frame& f, double out[3], bool withoutOutline = false) {
   double s[3] = {0, 0, 0};
   int n = 0;
   for (int y = 0; y < f.h; ++y)
     for (int x = 0; x < f.w; ++x)
       if (f.Opaque(x, y)) {
         uint32_t c = f.p->At(f.x0 + x, f.y0 + y);
+        if (withoutOutline && 0.3 * ((c >> 16) & 255) + 0.59 * ((c >> 8) & 255) + 0.11 * (c & 255) < 40) continue;
         s[0] += (c >> 16) & 255;
         s[1] += (c >> 8) & 255;
         s[2] += c & 255;
@@ -226,8 +256,8 @@ TEST(Hero, RingColoursMatchTheFourHeroes) {
   for (int p = 0; p < 4; ++p) {
     Picture pic = Load("varko" + std::to_string(p + 1) + ".png");
     ASSERT_TRUE(pic.ok);
-    MeanColour(FrameOf(pic, 45, 47, 21, false), hero[p]);  // the ball is all shell
-    MeanColour(FrameOf(rings, 16, 16, 4 * p, true), ring[p]);
+    MeanColour(FrameOf(pic, 45, 47, 21, false), hero[p], true);  // the ball is all shell
+    MeanColour(FrameOf(rings, 16, 16, 4 * p, true), ring[p], true);
   }
   for (int p = 0; p < 4; ++p)
     for (int q = 0; q < 4; ++q) {
@@ -266,6 +296,18 @@ TEST(Text, MenuGlyphsFitTheirAdvance) {
   const int adv[31] = {16, 16, 16, 16, 15, 15, 16, 16, 8, 15, 16, 15, 20, 15, 16, 15,
                        16, 16, 14, 16, 16, 16, 20, 16, 16, 15, 15, 16, 16, 7, 7};
   for (int g = 0; g < 31; ++g) EXPECT_LT(FrameOf(p, 20, 16, g, false).RightmostColumn(), adv[g]) << "glyph " << g;
+}
+
+// Every zone name ends before the act circle: at rest the circle begins 132
+// pixels right of the name strip's left edge.
+TEST(Text, ZoneNamesEndWhereTheCircleBegins) {
+  Picture p = Load("levelname.png");
+  ASSERT_TRUE(p.ok);
+  for (int z = 0; z < 7; ++z) {
+    Frame f = FrameOf(p, 166, 16, z, false);
+    EXPECT_GT(f.OpaqueCount(), 0) << "zone " << z;
+    EXPECT_LT(f.RightmostColumn(), 132) << "zone " << z;
+  }
 }
 
 // The collision masks are the table in art/tiles.md, in all seven sets.

@@ -31,7 +31,8 @@ struct Pose {
   int dust = 0;               // skid dust puffs (1, 2)
   bool ball = false;
   double ballAngle = 0;
-  bool armsUp = false;
+  bool armsUp = false;        // the front arm goes up behind the head
+  bool speedLines = false;
   int sweat = 0;
 };
 
@@ -112,13 +113,34 @@ void DrawLeg(Painter& pt, const Scheme& sc, double hipx, double hipy, double fx,
   PaintMask(pt.img, strap, pt.Sphere(sc.shell, fx, fy - 2, 2, 2, bias));
 }
 
+// An arm in two parts, bent at the elbow (which points down and back),
+// ending in a round glove with a cuff in the shell colour.
 void DrawArm(Painter& pt, const Scheme& sc, double sx, double sy, double hx, double hy, double bias) {
-  Mask arm = pt.NewMask();
-  pt.Capsule(arm, sx, sy, hx, hy, 1.9, 1.6);
-  pt.Part(arm, pt.Sphere(sc.skin, (sx + hx) / 2, (sy + hy) / 2, 3, 3, bias - 0.2), sc.line);
+  const double L = 5.2;  // upper arm and forearm
+  double dx = hx - sx, dy = hy - sy, d = std::hypot(dx, dy);
+  if (d > 2 * L - 0.2) {  // out of reach: the hand comes in along the line
+    hx = sx + dx / d * (2 * L - 0.2);
+    hy = sy + dy / d * (2 * L - 0.2);
+    dx = hx - sx, dy = hy - sy, d = 2 * L - 0.2;
+  }
+  double h = std::sqrt(std::max(0.0, L * L - d * d / 4));
+  double nx = -dy / std::max(d, 0.01), ny = dx / std::max(d, 0.01);
+  if (ny < 0 || (std::fabs(ny) < 0.2 && nx > 0)) nx = -nx, ny = -ny;  // the elbow bends down, or back
+  double ex = sx + dx / 2 + nx * h, ey = sy + dy / 2 + ny * h;
+  Mask upper = pt.NewMask();
+  pt.Capsule(upper, sx, sy, ex, ey, 2.0, 1.7);
+  pt.Part(upper, pt.Sphere(sc.skin, (sx + ex) / 2 - 0.5, (sy + ey) / 2 - 0.5, 3, 3, bias - 0.2), sc.line);
+  Mask fore = pt.NewMask();
+  pt.Capsule(fore, ex, ey, hx, hy, 1.7, 1.5);
+  pt.Part(fore, pt.Sphere(sc.skin, (ex + hx) / 2 - 0.5, (ey + hy) / 2 - 0.5, 3, 3, bias - 0.1), sc.line);
+  // the cuff at the wrist, then the glove
+  double wx = hx - (hx - ex) * 0.3, wy = hy - (hy - ey) * 0.3;
+  Mask cuff = pt.NewMask();
+  pt.Ellipse(cuff, wx, wy, 1.9, 1.9);
+  pt.Part(cuff, pt.Sphere(sc.shell, wx - 0.3, wy - 0.3, 2, 2, bias + 0.1), sc.line);
   Mask hand = pt.NewMask();
-  pt.Ellipse(hand, hx, hy, 2.4, 2.3);
-  pt.Part(hand, pt.Sphere(sc.shoe, hx - 0.4, hy - 0.6, 2.6, 2.6, bias), sc.line);
+  pt.Ellipse(hand, hx + (hx - ex) * 0.12, hy + (hy - ey) * 0.12, 2.7, 2.5);
+  pt.Part(hand, pt.Sphere(sc.shoe, hx - 0.6, hy - 0.8, 2.8, 2.8, bias + 0.05), sc.line);
 }
 
 void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
@@ -133,6 +155,10 @@ void DrawBall(Painter& pt, const Scheme& sc, const Pose& p) {
     double lvl = SphereLevel(x + 0.5, y + 0.5, X0, Y0, R, R) + 0.05;
     // the body's own frame turns with the roll
     double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+    // a rim of bounced light round the lower right keeps the ball apart
+    // from a background of its own colour
+    double rr = std::hypot(dx, dy);
+    if (rr > 0.84 && dx * 0.55 + dy * 0.85 > 0.45) return Shade(sc.shell, 0.78, x, y);
     // the tucked snout and feet: a pale patch on one side
     if (std::hypot(u - 0.05, v - 0.62) < 0.3) {
       if (std::hypot(u + 0.12, v - 0.55) < 0.09) return sc.nose[0];
@@ -185,10 +211,15 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   pt.Ellipse(head, hx, hy, 7.3, 6.8, -t);
   Mask both = head;
   for (size_t i = 0; i < both.m.size(); ++i) both.m[i] |= snout.m[i];
-  Shader skin = pt.Sphere(sc.skin, hx + 1, hy, 9, 7, 0.05);
-  Shader helm = pt.Sphere(sc.shell, hx, hy, 7.3, 6.8, -0.12);
+  // the head is small: hard steps of light, no dither
+  const double sX = pt.X(hx + 1), sY = pt.Y(hy), hX = pt.X(hx), hY = pt.Y(hy);
+  Shader skin = [&](int px, int py) {
+    return Shade(sc.skin, SphereLevel(px + 0.5, py + 0.5, sX, sY, 9 * pt.s, 7 * pt.s) + 0.05, px, py, 0.001);
+  };
+  Shader helm = [&](int px, int py) {
+    return Shade(sc.shell, SphereLevel(px + 0.5, py + 0.5, hX, hY, 7.3 * pt.s, 6.8 * pt.s) - 0.12, px, py, 0.001);
+  };
   // the crown of the head carries a plate in the shell colour
-  double hX = pt.X(hx), hY = pt.Y(hy);
   Shader sh = [&](int px, int py) {
     double dx = (px + 0.5 - hX) / pt.s * pt.dir, dy = (py + 0.5 - hY) / pt.s;
     double ay = -dx * st + dy * ct, ax = dx * ct - dy * st;
@@ -196,7 +227,10 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
     return skin(px, py);
   };
   pt.Part(both, sh, sc.line);
-  // plate line
+  // one clean highlight on the plate
+  H(-2.2, -4.6, x, y);
+  pt.Dot(x, y, sc.shell.back(), 2, 1);
+  pt.Dot(x - 1, y + 1, sc.shell[3]);
   // nose
   H(9.7, 3.3, x, y);
   Mask nose = pt.NewMask();
@@ -249,10 +283,11 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
       pt.Dot(x - 0.5, y + 1.0, sc.line);
       pt.Dot(x - 1.5, y + 1.8, sc.line);
       break;
-    case EYE_DEAD:
+    case EYE_DEAD:  // a white eye crossed out
+      eyeBase(2.9);
       for (int i = -1; i <= 1; ++i) {
-        pt.Dot(x + i, y + i, sc.line);
-        pt.Dot(x + i, y - i, sc.line);
+        pt.Dot(x + i, y + i, pupil);
+        pt.Dot(x + i, y - i, pupil);
       }
       break;
   }
@@ -388,18 +423,27 @@ Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int 
     DrawArm(pt, sc, bsx, bsy, p.bhx, p.bhy, -0.22);
   }
   DrawShell(pt, sc, p);
+  if (p.armsUp) DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
   DrawHead(pt, sc, p);
   if (!p.blur) DrawLeg(pt, sc, fhip_x, fhip_y, p.ffx, p.ffy, p.ffa, 0.0);
-  DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
-  if (p.dust) {
-    RGB d0 = Hex(0xd8d0c0), d1 = Hex(0xa89880);
+  if (!p.armsUp) DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
+  if (p.speedLines) {  // streaks behind the runner
+    RGB a = Hex(0xffffff), b = sc.shell[3];
     for (int k = 0; k < 3; ++k) {
-      double px = p.ffx + 3.5 + k * 2.6 + (p.dust == 2 ? 1 : 0), py = 42.5 - k * 1.4 - (p.dust == 2 ? 1 : 0);
-      px = std::min(px, 18.8);
-      double r = 1.6 + (k == 1 ? 0.8 : 0) + (p.dust == 2 ? 0.4 : 0);
+      double y = 24 + k * 6, x0 = -21 + (k == 1 ? 0 : 2), len = k == 1 ? 6 : 4;
+      for (int i = 0; i < len; ++i) pt.Dot(x0 + i, y, i < 2 ? b : a);
+    }
+  }
+  if (p.dust) {  // round puffs of dust kicked up ahead of the braking foot
+    const Ramp dust = {Hex(0x8a7a68), Hex(0xb8a890), Hex(0xe0d4c0), Hex(0xfff8ec)};
+    for (int k = 0; k < 3; ++k) {
+      double grow = p.dust == 2 ? 0.6 : 0;
+      double px = 9.5 + k * 3.4 + (p.dust == 2 ? 1.2 : 0), py = 41.6 - k * 1.6 - grow;
+      double r = (k == 1 ? 2.4 : (k == 0 ? 2.0 : 1.6)) + grow;
+      px = std::min(px, 20.4 - r);
       Mask m = pt.NewMask();
       pt.Ellipse(m, px, py, r, r);
-      pt.Part(m, [&](int x, int y) { return Bayer(x, y) < 0.6 ? d0 : d1; }, d1);
+      pt.Part(m, pt.Sphere(dust, px, py, r, r, 0.15), dust[0]);
     }
   }
   return pt.img;
@@ -413,7 +457,7 @@ Pose RunPose(int k, bool sprint) {
   Pose p;
   int n = sprint ? 4 : 6;
   double ph = 2 * kPi * k / n;
-  double stride = sprint ? 8.5 : 7.0;
+  double stride = sprint ? 9.0 : 7.0;
   p.lean = sprint ? 0.34 : 0.2;
   p.by = sprint ? 0.5 : -0.6 * std::fabs(std::sin(ph));
   p.bx = sprint ? 1.5 : 1;
@@ -433,10 +477,7 @@ Pose RunPose(int k, bool sprint) {
   };
   foot(ph, -2, p.ffx, p.ffy, p.ffa);
   foot(ph + kPi, -2, p.bfx, p.bfy, p.bfa);
-  if (sprint) {
-    p.blur = true;
-    p.ballAngle = -ph;  // the wheel of legs turns forward
-  }
+  if (sprint) p.speedLines = true;
   // arms swing against the legs
   p.fhx = 4 + 5.5 * std::cos(ph + kPi);
   p.fhy = 33 - 2.0 * std::sin(ph + kPi) - (sprint ? 2 : 0);
@@ -470,10 +511,10 @@ Pose PosesFor(int f) {
       p.mouth = MOUTH_YAWN;
       p.headTilt = 0.35;
       p.by = -1;
-      p.fhx = 2;
-      p.fhy = 11;
-      p.bhx = -4;
-      p.bhy = 12;
+      p.fhx = 12;
+      p.fhy = 27;
+      p.bhx = -10;
+      p.bhy = 18;
       return p;
     case 3:  // tapping a foot, arms folded, bored
     case 4:
@@ -551,10 +592,10 @@ Pose PosesFor(int f) {
     p.hx = 7;
     p.eye = EYE_UP;
     p.mouth = MOUTH_OPEN;
-    p.fhx = 8;
-    p.fhy = 14;
-    p.bhx = 2;
-    p.bhy = 13;
+    p.fhx = 13;
+    p.fhy = 23;
+    p.bhx = -9;
+    p.bhy = 19;
     p.ffx = 2;
     p.ffy = 44;
     p.bfx = -4;
@@ -581,39 +622,39 @@ Pose PosesFor(int f) {
     p.dust = f == 27 ? 1 : 2;
     return p;
   }
-  if (f == 29 || f == 30) {  // teeter at a ledge: tipping forward, arms wheeling
+  if (f == 29 || f == 30) {  // teeter at a ledge: tipping forward, arms wheeling clear of the face
     bool a = f == 29;
-    p.lean = 0.3;
+    p.lean = a ? 0.3 : 0.36;
     p.bx = 2;
     p.eye = EYE_WIDE;
     p.mouth = MOUTH_WORRY;
     p.sweat = 1;
-    p.ffx = 7;
-    p.ffy = 40.5;
-    p.ffa = 0.5;
-    p.bfx = -1;
+    p.headTilt = a ? 0.1 : -0.05;
+    p.ffx = 8;
+    p.ffy = a ? 39.5 : 38.5;
+    p.ffa = 0.6;
+    p.bfx = -2;
     p.bfy = 42;
-    p.fhx = a ? 12 : 17;
-    p.fhy = a ? 11 : 17;
-    p.bhx = a ? -6 : -3;
-    p.bhy = a ? 16 : 10;
-    p.headTilt = a ? 0.15 : -0.05;
+    p.fhx = a ? 17 : 16;
+    p.fhy = a ? 31 : 36;
+    p.bhx = a ? -11 : -13;
+    p.bhy = a ? 15 : 22;
     return p;
   }
-  if (f == 31) {  // hurt: knocked back, arms thrown up, face screwed up
-    p.lean = -0.22;
+  if (f == 31) {  // hurt: knocked back, arms flung out, face screwed up
+    p.lean = -0.3;
     p.by = -3;
     p.eye = EYE_SQUEEZE;
     p.mouth = MOUTH_OPEN;
-    p.headTilt = 0.45;
+    p.headTilt = 0.4;
     p.hx = 10;
-    p.fhx = 4;
-    p.fhy = 11;
-    p.bhx = -5;
-    p.bhy = 13;
+    p.fhx = 16;
+    p.fhy = 30;
+    p.bhx = -11;
+    p.bhy = 18;
     p.ffx = 11;
     p.ffy = 40;
-    p.bfx = 4;
+    p.bfx = 3;
     p.bfy = 42;
     p.ffa = 0.8;
     p.bfa = 0.5;
@@ -638,10 +679,10 @@ Pose PosesFor(int f) {
   p.eye = EYE_DEAD;
   p.mouth = MOUTH_OPEN;
   p.headTilt = 0.3;
-  p.fhx = 12;
-  p.fhy = 17;
-  p.bhx = -6;
-  p.bhy = 15;
+  p.fhx = 16;
+  p.fhy = 28;
+  p.bhx = -9;
+  p.bhy = 17;
   p.ffx = 7;
   p.ffy = 43;
   p.bfx = -7;
@@ -666,10 +707,34 @@ Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
 }
 
 // Head portrait for the status display: 25 x 20.
+// Head portrait for the status display: 25 x 20, the head in a medallion
+// of the player's colour with a dark rim, so it reads over any background.
 Img HeroFace(const Ctx& c, int player) {
   Pose p;
   p.headTilt = 0.1;
-  return RenderHero(c, player, p, 1, 1, 25, 20, 0.0, -7.6);
+  Img head = RenderHero(c, player, p, 1, 1, 25, 20, 1.5, -8.6);
+  Scheme sc = SchemeFor(c, player);
+  Img img(25, 20);
+  const double cx = 12.5, cy = 10;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 25; ++x) {
+      double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * 1.05);
+      if (d > 10.2) continue;
+      if (d > 9.2) {
+        img.Set(x, y, sc.line);
+      } else if (d > 8.2) {
+        img.Set(x, y, sc.shell[y < cy ? 3 : 2]);
+      } else if (head.Opaque(x, y)) {
+        img.Set(x, y, head.At(x, y));
+      } else {
+        img.Set(x, y, Shade(sc.shell, 0.12 + (y / 20.0) * 0.1, x, y));
+      }
+    }
+  // a drop shadow to the lower right, where the frame leaves room
+  for (int y = 19; y >= 1; --y)
+    for (int x = 24; x >= 1; --x)
+      if (!img.Opaque(x, y) && img.Opaque(x - 1, y - 1) && std::hypot(x - cx, y - cy) < 12) img.Set(x, y, Hex(0x000000));
+  return img;
 }
 
 void BuildHeroes(Ctx& c) {

@@ -10,37 +10,43 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A ring seen turning: frame 0 face on, then narrower, edge on, narrower.
+// A ring seen turning: face on, turned a third, edge on, turned a third
+// the other way (its inner face towards us, the glint on the far side).
+// A near-black outline keeps it apart from any background.
 Img Ring(const Ctx& c, int player, int k) {
   const Ramp& r = c.P("ring" + std::to_string(player + 1));
+  const RGB ink = c.C("text.line", 0);
   Img img(16, 16);
-  const double widths[4] = {7.5, 5.5, 2.0, 5.5};
-  double rx = widths[k], ry = 7.5;
-  Mask outer(16, 16), inner(16, 16);
-  AddEllipse(outer, 8, 8, rx, ry);
-  if (rx > 3) AddEllipse(inner, 8, 8, std::max(0.5, rx - 3.2), ry - 3.2);
-  Mask ring(16, 16);
-  for (size_t i = 0; i < ring.m.size(); ++i) ring.m[i] = outer.m[i] && !inner.m[i];
-  Mask body = ring;
-  // a dark edge inside the ring and out
+  const double widths[4] = {6.5, 4.6, 1.6, 4.6};
+  const double rx = widths[k], ry = 6.6, band = 2.6;
+  const double cx = 8 + (k == 1 ? -0.4 : (k == 3 ? 0.4 : 0)), cy = 8;
+  auto inRing = [&](double x, double y) {
+    double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    if (dx * dx + dy * dy > 1) return false;
+    if (rx <= band) return true;  // edge on: a solid sliver
+    double ix = (x - cx) / (rx - band), iy = (y - cy) / (ry - band);
+    return ix * ix + iy * iy > 1;
+  };
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      if (!ring.Get(x, y)) continue;
-      bool edge = !ring.Get(x - 1, y) || !ring.Get(x + 1, y) || !ring.Get(x, y - 1) || !ring.Get(x, y + 1);
-      double dx = (x + 0.5 - 8) / rx, dy = (y + 0.5 - 8) / ry;
-      double lvl = 0.55 - 0.45 * (dx * 0.6 + dy * 0.8);
-      if (k == 2) lvl = 0.5 - dy * 0.4;
-      img.Set(x, y, edge ? Shade(r, lvl - 0.45, x, y) : Shade(r, lvl + 0.1, x, y));
+      double px = x + 0.5, py = y + 0.5;
+      if (!inRing(px, py)) continue;
+      double dx = (px - cx) / rx, dy = (py - cy) / ry;
+      double lvl;
+      if (k == 2) lvl = 0.75 - dy * 0.35 - std::fabs(dx) * 0.2;
+      else if (k == 3) lvl = 0.45 + 0.35 * (dx * 0.6 - dy * 0.8);  // the inner face, lit from the far side
+      else lvl = 0.55 - 0.45 * (dx * 0.6 + dy * 0.8);
+      // the inner rim of the hole catches a dark line
+      bool innerEdge = rx > band && !inRing(px - 1, py) + !inRing(px + 1, py) + !inRing(px, py - 1) + !inRing(px, py + 1) &&
+                       std::hypot((px - cx) / rx, (py - cy) / ry) < 0.75;
+      img.Set(x, y, innerEdge ? r[1] : Shade(r, lvl, x, y));
     }
-  // glint
-  if (k == 0) {
-    img.Set(4, 4, r.back());
-    img.Set(5, 3, r.back());
-  } else if (k == 1 || k == 3) {
-    img.Set(k == 1 ? 5 : 10, 4, r.back());
-  } else {
-    img.Set(8, 4, r.back());
-  }
+  OutlineAll(img, ink);
+  // the glint moves round as the ring turns
+  const int gx[4] = {4, 5, 8, 10}, gy[4] = {4, 3, 3, 4};
+  img.Set(gx[k], gy[k], r.back());
+  if (k == 0) img.Set(5, 3, r.back());
+  if (k == 2) img.Set(8, 4, r.back());
   return img;
 }
 

@@ -103,6 +103,11 @@ Img DigitGlyph(const Ctx& c, const std::string& key, const Ramp& r, int w, int h
     double lvl = 0.95 - 0.6 * (y - top) / ht;
     return Shade(r, lvl, x, y, 0.12);
   }, line, true);
+  // the outline's lower right is black, a shadow that holds on light skies
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!m.Get(x, y) && g.Opaque(x, y) && (m.Get(x - 1, y) || m.Get(x, y - 1) || m.Get(x - 1, y - 1)))
+        g.Set(x, y, Hex(0x000000));
   return g;
 }
 
@@ -123,14 +128,10 @@ Img Circle(const Ctx& c) {
     AddEllipse(s, 42 + 37 * std::cos(a), 42 + 37 * std::sin(a), 1.6, 1.6);
     PaintMask(img, s, FlatShader(gold.back()));
   }
-  // ACT over the number
-  Mask t(84, 84);
-  int pen = 33;
-  for (const char* k : {"A", "C", "T"}) {
-    GlyphMask(t, c.digitFont.at(k), pen, 17, 1, 1);
-    pen += GlyphWidth(c.digitFont.at(k)) + 1;
-  }
-  PaintPart(img, t, [&](int x, int y) { return Shade(gold, 0.98 - (y - 17) * 0.05, x, y, 0.1); }, line, true);
+  // a shine across the upper left of the red, where no digit sits
+  Mask shine(84, 84);
+  AddEllipse(shine, 31, 27, 10, 5, -0.6);
+  PaintMask(img, shine, [&](int x, int y) { return Bayer(x, y) < 0.5 ? red[4] : red[3]; });
   return img;
 }
 
@@ -298,9 +299,10 @@ void BuildScreens(Ctx& c) {
   }
   // level banner
   const char* names[7] = {"MEADOW VALE", "RUSTED CANYON", "FROST PEAK", "IRON FOUNDRY", "CRYSTAL CAVES", "EMBER SUMMIT", "MORBAX CITADEL"};
-  const int corr[7] = {-7, -35, 0, -15, -8, 0, -47};
   std::vector<Img> zones;
-  for (int z = 0; z < 7; ++z) zones.push_back(ZoneName(c, names[z], 130 - corr[z]));
+  // at rest the circle begins 132 pixels right of the strip's left edge:
+  // every name ends just short of it
+  for (int z = 0; z < 7; ++z) zones.push_back(ZoneName(c, names[z], 130));
   c.AddStrip("levelname.png", zones);
   c.AddPicture("circle.png", Circle(c));
   std::vector<Img> big;
