@@ -207,46 +207,64 @@ TEST(SoundFiles, IntroLengthsMatchTheLoopHandOverToTheMillisecond) {
   }
 }
 
+// Whether `after` may follow `before` without a click or a gap: the first
+// samples move from the last ones no further than the rare large steps
+// (99.9th percentile) inside the two, and the level across the join changes
+// no more than it changes from one 20 ms to the next anywhere in them (a
+// downbeat after a breath is fine, a drop-out is not).
+::testing::AssertionResult Seamless(const Pcm& before, const Pcm& after) {
+  std::vector<int> step, bend;
+  double inside = 0;
+  const size_t w = 882;
+  for (const Pcm* p : {&before, &after}) {
+    for (size_t i = 2; i < p->frames(); ++i)
+      for (int c = 0; c < 2; ++c) {
+        int a = p->s[2 * (i - 2) + c], b = p->s[2 * (i - 1) + c], x = p->s[2 * i + c];
+        step.push_back(std::abs(x - b));
+        bend.push_back(std::abs(x - (2 * b - a)));
+      }
+    for (size_t at = w; at + w <= p->frames(); at += w / 2)
+      inside = std::max(inside, std::fabs(Db(Rms(*p, at, w)) - Db(Rms(*p, at - w, w))));
+  }
+  auto pct = [](std::vector<int>& v, double q) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(q * (v.size() - 1)), v.end());
+    return v[static_cast<size_t>(q * (v.size() - 1))];
+  };
+  const int stepLimit = pct(step, 0.999), bendLimit = pct(bend, 0.999);
+  const size_t n = before.frames();
+  for (int c = 0; c < 2; ++c) {
+    int last2 = before.s[2 * (n - 2) + c], last = before.s[2 * (n - 1) + c], first = after.s[c], second = after.s[2 + c];
+    if (std::abs(first - last) > stepLimit) return ::testing::AssertionFailure() << "a step on side " << c;
+    if (std::abs(first - (2 * last - last2)) > bendLimit || std::abs(second - (2 * first - last)) > bendLimit)
+      return ::testing::AssertionFailure() << "a bend on side " << c;
+  }
+  const double end = Db(Rms(before, n - w, w)), start = Db(Rms(after, 0, w));
+  if (end < -60.0 || start < -60.0) return ::testing::AssertionFailure() << "silence at the join";
+  if (std::fabs(start - end) > inside + 1.0) return ::testing::AssertionFailure() << "a level jump of " << start - end << " dB";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(SoundFiles, LoopsJoinTheirEndToTheirStart) {
   for (const std::string& path : Loops()) {
     SCOPED_TRACE(path);
     const Pcm& p = Decode(path);
     ASSERT_TRUE(p.ok);
     const size_t n = p.frames();
-    EXPECT_GE(n, static_cast<size_t>(25 * kRate));
-    EXPECT_LE(n, static_cast<size_t>(60 * kRate));
-    // How far a sample ordinarily moves from the one before (or from a
-    // straight-line guess): the seam may not move further than the rare
-    // large steps inside the tune.
-    std::vector<int> step, bend;
-    for (size_t i = 2; i < n; ++i)
-      for (int c = 0; c < 2; ++c) {
-        int a = p.s[2 * (i - 2) + c], b = p.s[2 * (i - 1) + c], x = p.s[2 * i + c];
-        step.push_back(std::abs(x - b));
-        bend.push_back(std::abs(x - (2 * b - a)));
-      }
-    auto pct = [](std::vector<int>& v, double q) {
-      std::nth_element(v.begin(), v.begin() + static_cast<long>(q * (v.size() - 1)), v.end());
-      return v[static_cast<size_t>(q * (v.size() - 1))];
-    };
-    int stepLimit = pct(step, 0.999), bendLimit = pct(bend, 0.999);
-    for (int c = 0; c < 2; ++c) {
-      int last2 = p.s[2 * (n - 2) + c], last = p.s[2 * (n - 1) + c], first = p.s[c], second = p.s[2 + c];
-      EXPECT_LE(std::abs(first - last), stepLimit) << "channel " << c;
-      EXPECT_LE(std::abs(first - (2 * last - last2)), bendLimit) << "channel " << c;
-      EXPECT_LE(std::abs(second - (2 * first - last)), bendLimit) << "channel " << c;
-    }
-    // No gap and no level jump at the seam: the level changes across it by
-    // no more than it changes from one 20 ms to the next anywhere inside
-    // the tune (a downbeat after a breath is fine, a drop-out is not).
-    const size_t w = 882;
-    double before = Db(Rms(p, n - w, w)), after = Db(Rms(p, 0, w));
-    double inside = 0;
-    for (size_t at = w; at + w <= n; at += w / 2)
-      inside = std::max(inside, std::fabs(Db(Rms(p, at, w)) - Db(Rms(p, at - w, w))));
-    EXPECT_GT(before, -60.0);
-    EXPECT_GT(after, -60.0);
-    EXPECT_LE(std::fabs(after - before), inside + 1.0);
+    // Long enough to breathe: sections, a breakdown and a build.
+    EXPECT_GE(n, static_cast<size_t>(75 * kRate));
+    EXPECT_LE(n, static_cast<size_t>(120 * kRate));
+    EXPECT_TRUE(Seamless(p, p));
+  }
+}
+
+TEST(SoundFiles, IntrosRunIntoTheFirstSampleOfTheirLoop) {
+  // The mixer starts the loop on the sample after the intro's last.
+  for (const std::string& z : kZones) {
+    SCOPED_TRACE(z);
+    const Pcm& intro = Decode("Data/Music/" + z + "_s.ogg");
+    const Pcm& loop = Decode("Data/Music/" + z + "_l.ogg");
+    ASSERT_TRUE(intro.ok && loop.ok);
+    EXPECT_TRUE(Seamless(intro, loop));
   }
 }
 
@@ -279,7 +297,9 @@ TEST(SoundFiles, OnePartTunesFitTheScreensTheyPlayOver) {
   }
 }
 
-TEST(SoundFiles, AllMusicTogetherStaysWithinTenMinutes) {
+// Long tunes stay compressed in memory until played, so the music may run
+// to a quarter of an hour.
+TEST(SoundFiles, AllMusicTogetherStaysWithinFifteenMinutes) {
   double seconds = 0;
   for (const SoundFile& f : AllFiles()) {
     if (f.path.find("Data/Music/") != 0) continue;
@@ -287,8 +307,8 @@ TEST(SoundFiles, AllMusicTogetherStaysWithinTenMinutes) {
     ASSERT_TRUE(p.ok) << f.path;
     seconds += static_cast<double>(p.frames()) / kRate;
   }
-  EXPECT_LE(seconds, 600.0);
-  EXPECT_GE(seconds, 300.0);
+  EXPECT_LE(seconds, 900.0);
+  EXPECT_GE(seconds, 600.0);
 }
 
 // ---- the generator ------------------------------------------------------------------

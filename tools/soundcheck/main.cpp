@@ -4,10 +4,11 @@
 //     A headless render (--audio-out with --sound-log): every effect event's
 //     loudness against the music around it, the mix's peaks, and the
 //     hand-over from each intro to its loop.
-//   soundcheck tunes --data GAME_DIR [--check] SCORE...
+//   soundcheck tunes --data GAME_DIR [--check] [--bars] SCORE...
 //     Every tune the scores render: length, loudness range, stereo width,
 //     bar repetition, brightness and its spectral distance to the others,
-//     and the joins of intros and loops in the files.
+//     and the joins of intros and loops in the files; --bars names each
+//     loop bar's nearest other bar.
 //
 // Loudness is K-weighted. An effect is heard by its loudest 150 ms; the
 // music around it is the 3 s centred on it. The music is the mix less every
@@ -262,7 +263,7 @@ int Play(const std::string& wav, const std::string& log, const std::string& data
 
 // ---- tunes ---------------------------------------------------------------------
 
-int Tunes(const std::string& data, const std::vector<std::string>& scores, bool check) {
+int Tunes(const std::string& data, const std::vector<std::string>& scores, bool check, bool bars) {
   struct Row {
     std::string name, kind;
     Stereo audio;
@@ -299,7 +300,13 @@ int Tunes(const std::string& data, const std::vector<std::string>& scores, bool 
       const Stereo k = KWeight(row.audio);
       row.lra = LoudnessRange(k);
       row.width = SideOverMidDb(row.audio);
-      row.rep = BarRepetition(row.audio, score.meter * sg::SecondsPerBeat(score), &row.bars);
+      std::vector<std::pair<int, double>> nearest;
+      row.rep = BarRepetition(row.audio, score.meter * sg::SecondsPerBeat(score), &row.bars, &nearest);
+      if (bars && r.kind == sg::RenderKind::Loop) {
+        std::printf("%s, each bar's nearest (bar: other, dB apart):", row.name.c_str());
+        for (size_t b = 0; b < nearest.size(); ++b) std::printf(" %zu:%d,%.1f", b + 1, nearest[b].first + 1, nearest[b].second);
+        std::printf("\n");
+      }
       row.bright = EnergyAboveDb(row.audio, 5000.0);
       row.spectrum = Spectrum(row.audio);
       rows.push_back(std::move(row));
@@ -365,12 +372,12 @@ int Tunes(const std::string& data, const std::vector<std::string>& scores, bool 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: soundcheck play --wav W --log L --data DIR [--events] [--check]\n"
-                         "       soundcheck tunes --data DIR [--check] SCORE...\n");
+                         "       soundcheck tunes --data DIR [--check] [--bars] SCORE...\n");
     return 2;
   }
   const std::string cmd = argv[1];
   std::string wav, log, data;
-  bool events = false, check = false;
+  bool events = false, check = false, bars = false;
   std::vector<std::string> rest;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -379,10 +386,11 @@ int main(int argc, char** argv) {
     else if (a == "--data" && i + 1 < argc) data = argv[++i];
     else if (a == "--events") events = true;
     else if (a == "--check") check = true;
+    else if (a == "--bars") bars = true;
     else rest.push_back(a);
   }
   if (cmd == "play" && !wav.empty() && !log.empty() && !data.empty()) return Play(wav, log, data, events, check);
-  if (cmd == "tunes" && !data.empty() && !rest.empty()) return Tunes(data, rest, check);
+  if (cmd == "tunes" && !data.empty() && !rest.empty()) return Tunes(data, rest, check, bars);
   std::fprintf(stderr, "soundcheck: bad arguments\n");
   return 2;
 }

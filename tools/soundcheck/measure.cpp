@@ -151,7 +151,7 @@ double SideOverMidDb(const Stereo& s) {
   return Db(d) - Db(m);
 }
 
-double BarRepetition(const Stereo& s, double barSeconds, int* barsOut) {
+double BarRepetition(const Stereo& s, double barSeconds, int* barsOut, std::vector<std::pair<int, double>>* nearest) {
   // Each bar as 16 steps x 24 bands of level (dB); two bars are near-copies
   // when their cells differ by less than 4 dB on average (the same notes
   // under a new counter-line or a drum fill differ by more).
@@ -181,12 +181,14 @@ double BarRepetition(const Stereo& s, double barSeconds, int* barsOut) {
   int copied = 0;
   for (int a = 0; a < bars; ++a) {
     double best = 1e9;
+    int who = -1;
     for (int b = 0; b < bars; ++b) {
       if (a == b) continue;
       double d = 0;
       for (size_t i = 0; i < feat[a].size(); ++i) d += std::fabs(feat[a][i] - feat[b][i]);
-      best = std::min(best, d / feat[a].size());
+      if (d / feat[a].size() < best) best = d / feat[a].size(), who = b;
     }
+    if (nearest) nearest->emplace_back(who, best);
     copied += best < kNear;
   }
 

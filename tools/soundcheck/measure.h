@@ -35,7 +35,8 @@ double TruePeakDb(const Stereo& s);
 double SideOverMidDb(const Stereo& s);
 // Share of bars that have a near-copy elsewhere in the tune (bars counted
 // into *bars).
-double BarRepetition(const Stereo& s, double barSeconds, int* bars = nullptr);
+double BarRepetition(const Stereo& s, double barSeconds, int* bars = nullptr,
+                     std::vector<std::pair<int, double>>* nearest = nullptr);
 // Third-octave band levels, 63 Hz to 16 kHz, relative to their mean (dB).
 std::vector<double> Spectrum(const Stereo& s);
 double SpectralDistance(const std::vector<double>& a, const std::vector<double>& b);

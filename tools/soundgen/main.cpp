@@ -321,24 +321,27 @@ void Process(const Score& sc, const Options& opt) {
   std::vector<Rendered> parts;
   for (const Render& r : sc.renders) parts.push_back(RenderScore(sc, r));
 
-  // An intro runs into its loop: its last 10 ms cross into the loop's last
-  // 10 ms, which the loop itself wraps from, so the intro's last sample leads
-  // into the loop's first as smoothly as the loop into itself; and the
+  // An intro runs into its loop. Played straight on, the intro's first
+  // sample after its cut would be the loop's start plus the intro's own
+  // ringing; the loop file starts instead with its own wrapped ringing. Over
+  // the intro's last 10 ms the difference between the two is eased in, so
+  // its last sample leads into the loop's first with no step, and the
   // encoder hears the loop's start after the intro's end.
   for (size_t k = 0; k < parts.size(); ++k) {
     if (sc.renders[k].kind != RenderKind::Exact) continue;
     for (size_t j = 0; j < parts.size(); ++j) {
       if (sc.renders[j].kind != RenderKind::Loop) continue;
       Audio& in = parts[k].main;
-      const Audio& lp = parts[j].main;
-      const size_t n = std::min<size_t>({441, in.size(), lp.size()});
+      const Rendered& lp = parts[j];
+      const size_t n = std::min<size_t>(441, in.size());
+      const float dl = (parts[k].over.size() ? parts[k].over.l[0] : 0.0f) - (lp.over.size() ? lp.over.l[0] : 0.0f);
+      const float dr = (parts[k].over.size() ? parts[k].over.r[0] : 0.0f) - (lp.over.size() ? lp.over.r[0] : 0.0f);
       for (size_t i = 0; i < n; ++i) {
-        const float w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / n));
-        const size_t a = in.size() - n + i, b = lp.size() - n + i;
-        in.l[a] += w * (lp.l[b] - in.l[a]);
-        in.r[a] += w * (lp.r[b] - in.r[a]);
+        const float w = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (i + 1.0) / n));
+        in.l[in.size() - n + i] -= w * dl;
+        in.r[in.size() - n + i] -= w * dr;
       }
-      parts[k].post = parts[j].post;
+      parts[k].post = lp.post;
       break;
     }
   }

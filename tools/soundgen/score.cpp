@@ -464,6 +464,11 @@ struct Parser {
       score.roomMix = Number(args[1]);
       return;
     }
+    if (word == "width") {
+      if (args.size() != 1) Fail("width FACTOR");
+      score.width = Number(args[0]);
+      return;
+    }
     if (word == "shelf") {
       if (args.size() != 2) Fail("shelf HZ DB");
       score.shelfHz = Number(args[0]);

@@ -65,6 +65,7 @@ struct Score {
   double level = 0;          // loudness against the house level (LU), music only
   double roomSize = 0, roomMix = 0;   // a small stereo room on the whole mix
   double shelfHz = 0, shelfDb = 0;    // a high shelf on the whole mix (taming the top)
+  double width = 1;                   // side gain above 250 Hz (the bass stays centred)
   double quality = 0.35;     // Vorbis quality
   double tail = 4.0;         // seconds of release rendered past the end
   std::vector<Instrument> insts;

@@ -359,6 +359,20 @@ void ApplyShelf(const Score& sc, Bus& bus) {
   }
 }
 
+// Wider: the difference of the two sides turned up above 250 Hz, so the
+// stereo image opens while the bass and kick stay in the middle.
+void ApplyWidth(const Score& sc, Bus& bus) {
+  if (sc.width == 1.0) return;
+  Svf hp;
+  hp.Set(250.0, 0.0);
+  for (size_t i = 0; i < bus.dl.size(); ++i) {
+    const double mid = 0.5 * (double(bus.dl[i]) + bus.dr[i]), side = 0.5 * (double(bus.dl[i]) - bus.dr[i]);
+    const double s2 = side + (sc.width - 1.0) * hp.High(side);
+    bus.dl[i] = static_cast<float>(mid + s2);
+    bus.dr[i] = static_cast<float>(mid - s2);
+  }
+}
+
 void Fade(Audio& a, size_t from, size_t count, bool in) {
   for (size_t k = 0; k < count && from + k < a.size(); ++k) {
     double x = (static_cast<double>(k) + 0.5) / static_cast<double>(count);
@@ -417,9 +431,12 @@ Rendered RenderScore(const Score& sc, const Render& rd) {
   ApplyEcho(sc, bus);
   ApplyRoom(sc, bus);
   ApplyShelf(sc, bus);
+  ApplyWidth(sc, bus);
 
   Rendered out;
   Audio& m = out.main;
+  out.over.l.assign(dl.begin() + std::min(size, mainLen), dl.begin() + std::min(size, mainLen + 64));
+  out.over.r.assign(dr.begin() + std::min(size, mainLen), dr.begin() + std::min(size, mainLen + 64));
   switch (rd.kind) {
     case RenderKind::Exact: {
       // Cut to the exact length; the score's processing then runs its end

@@ -15,8 +15,10 @@ struct Audio {
 // The rendered file: `main` holds exactly the samples of the file. For a
 // loop, `post` holds the samples that follow its end when it repeats (its own
 // start), so that the encoder sees the real continuation there.
+// `over` holds what rang on past the end as rendered: an intro's own tails
+// beyond its cut, or what a loop wrapped back onto its start.
 struct Rendered {
-  Audio main, post;
+  Audio main, post, over;
 };
 
 Rendered RenderScore(const Score& score, const Render& render);
