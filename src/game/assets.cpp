@@ -1,6 +1,7 @@
 #include "game/assets.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/state.h"
 #include "platform/platform.h"
@@ -163,6 +164,8 @@ void LoadAssets() {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);
     if (*sound.handle) NameSound(*sound.handle, sound.name);
+    // The music volume setting turns the tunes up and down, the effects one the rest.
+    if (*sound.handle && std::strncmp(sound.name, "music", 5) == 0) SetSoundGroup(*sound.handle, SOUND_MUSIC);
   }
 
   // Every game table starts zeroed; the per-game and per-level resets give

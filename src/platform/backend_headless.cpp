@@ -47,12 +47,14 @@ bool ParseFloat(const std::string& s, float& out) {
 
 }  // namespace
 
-int ScriptKeyCode(const char* name) {
-  struct Named {
-    const char* name;
-    int code;
-  };
-  static const Named kNames[] = {
+namespace {
+
+struct Named {
+  const char* name;
+  int code;
+};
+
+const Named kNames[] = {
       {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
       {"RCtrl", VK_RCONTROL}, {"RShift", VK_RSHIFT}, {"LCtrl", VK_LCONTROL}, {"LShift", VK_LSHIFT},
       {"LAlt", VK_LMENU},     {"RAlt", VK_RMENU},    {"Space", VK_SPACE},   {"Enter", VK_RETURN},
@@ -60,7 +62,11 @@ int ScriptKeyCode(const char* name) {
       {"F2", 113},            {"F3", 114},           {"F4", 115},           {"F5", 116},
       {"F6", 117},            {"F7", 118},           {"F8", 119},           {"F9", VK_F9},
       {"F10", VK_F10},        {"F11", VK_F11},       {"F12", VK_F12},
-  };
+};
+
+}  // namespace
+
+int ScriptKeyCode(const char* name) {
   if (!name || !*name) return -1;
   long code;
   if (std::isdigit(static_cast<unsigned char>(name[0]))) return ParseInt(name, 1, 255, code) ? static_cast<int>(code) : -1;
@@ -194,3 +200,21 @@ int HeadlessAnswer() {
 }
 
 }  // namespace vzp
+
+using namespace vzp;
+
+int KeyFromName(const char* name) { return ScriptKeyCode(name); }
+
+const char* KeyName(int key) {
+  static char number[8];
+  for (const Named& n : kNames)
+    if (n.code == key) return n.name;
+  if (key >= 'A' && key <= 'Z') {
+    number[0] = static_cast<char>(key);
+    number[1] = 0;
+    return number;
+  }
+  if (key < 1 || key > 255) return "";
+  std::snprintf(number, sizeof number, "%d", key);
+  return number;
+}

@@ -65,6 +65,12 @@ int ReadInt(int file) {
   return static_cast<int32_t>(v);
 }
 
+int ReadBytes(int file, void* data, int count) {
+  File* f = Get(file);
+  if (!f || count <= 0 || !data) return 0;
+  return static_cast<int>(std::fread(data, 1, static_cast<size_t>(count), f->f));
+}
+
 void WriteInt(int file, int value) {
   const uint32_t v = static_cast<uint32_t>(value);
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),

@@ -37,6 +37,12 @@ const char* const kUsage =
     "  --data DIR            working folder holding Data/ and the save file\n"
     "  --assets DIR          read pictures and sounds from DIR/Data/ first (an\n"
     "                        installed game; the working folder keeps the rest)\n"
+    "  --settings FILE       settings file (default settings.txt in the working\n"
+    "                        folder; headless runs use none unless given)\n"
+    "  --music-volume N      music volume, 0-100 (this run only)\n"
+    "  --effects-volume N    effects volume, 0-100 (this run only)\n"
+    "  --keys-a KEYS         keyboard set A: left,right,up,down,jump,jump\n"
+    "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
@@ -205,6 +211,15 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--assets") {
       if (!takesValue("DIR") || value.empty()) return bad("needs a folder");
       out.assetsDir = value;
+    } else if (arg == "--settings") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.settingsFile = value;
+    } else if (arg == "--music-volume" || arg == "--effects-volume" || arg == "--keys-a" || arg == "--keys-b") {
+      // Checked by the game, which knows the settings; a line of the file.
+      if (!takesValue("VALUE") || value.empty()) return bad("needs a value");
+      for (char& c : value)
+        if (c == ',') c = ' ';
+      out.settings.push_back(arg.substr(2) + " = " + value);
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648L, 4294967295L, n))
         return bad("needs a whole number");
@@ -287,6 +302,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.audioOut);
   absolute(gOptions.frameTimes);
   absolute(gOptions.assetsDir);
+  absolute(gOptions.settingsFile);
   AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);

@@ -41,6 +41,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_sounds.h"
 #include "platform/internal.h"
@@ -71,6 +72,7 @@ struct Channel {
   unsigned nextSerial = 0;
   bool resumeAtEnd = false;  // next: asked to resume, waiting for the end
   unsigned mixedIn = 0;  // the block it was last mixed in
+  int group = SOUND_EFFECTS;  // of the sound it plays
 };
 
 std::mutex gMix;
@@ -81,6 +83,8 @@ unsigned gBlock = 0;       // blocks mixed so far
 int gLastCue = 0;          // the channel of the last start call if it was a cue
 unsigned gLastCueSerial = 0;
 float gLimitGain = 1.0f;   // the limiter's gain, 1 when it rests
+float gGroupGain[SOUND_GROUPS] = {1.0f, 1.0f};  // the player's volumes
+std::vector<unsigned char> gGroupOf;            // by sound handle; set at start-up
 
 // A resume this close to the leader's end waits for the end.
 constexpr int HANDOVER_WAIT = 4410;  // 100 ms
@@ -90,8 +94,9 @@ constexpr float CEILING = 27570.0f;  // -1.5 dBFS: peaks between samples stay un
 bool ValidChannel(int c) { return c >= 1 && c <= CHANNELS; }
 
 void UpdateGains(Channel& c) {
-  c.gainL = c.volume * std::min(1.0f, 1.0f - c.pan);
-  c.gainR = c.volume * std::min(1.0f, 1.0f + c.pan);
+  const float group = gGroupGain[c.group];
+  c.gainL = c.volume * std::min(1.0f, 1.0f - c.pan) * group;
+  c.gainR = c.volume * std::min(1.0f, 1.0f + c.pan) * group;
 }
 
 // Called with gMix held.
@@ -131,6 +136,8 @@ int Start(const char* call, int sound, int channel, bool paused) {
         ch.channels = d.channels;
         ch.loop = d.loop;
         ch.pos = 0;
+        ch.group = sound >= 0 && static_cast<size_t>(sound) < gGroupOf.size() ? int{gGroupOf[sound]} : int{SOUND_EFFECTS};
+        UpdateGains(ch);
         ch.state = d.frames > 0 ? (paused ? CH_PAUSED : CH_PLAYING) : CH_IDLE;
         ++ch.serial;
         ch.next = 0;
@@ -356,6 +363,28 @@ bool MixerHolds(const int16_t* samples) {
   for (int c = 1; c <= CHANNELS; ++c)
     if (gCh[c].state != CH_IDLE && gCh[c].data == samples) return true;
   return false;
+}
+
+void SetSoundGroup(int sound, int group) {
+  if (sound < 1 || group < 0 || group >= SOUND_GROUPS) return;
+  std::lock_guard<std::mutex> l(gMix);
+  if (gGroupOf.size() <= static_cast<size_t>(sound)) gGroupOf.resize(static_cast<size_t>(sound) + 1, SOUND_EFFECTS);
+  gGroupOf[sound] = static_cast<unsigned char>(group);
+}
+
+void SetGroupVolume(int group, float volume) {
+  if (group < 0 || group >= SOUND_GROUPS) return;
+  const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  std::lock_guard<std::mutex> l(gMix);
+  gGroupGain[group] = v;
+  for (Channel& c : gCh)
+    if (c.group == group) UpdateGains(c);
+}
+
+float GroupVolume(int group) {
+  if (group < 0 || group >= SOUND_GROUPS) return 0.0f;
+  std::lock_guard<std::mutex> l(gMix);
+  return gGroupGain[group];
 }
 
 void MixAudio(int16_t* out, int frameCount) {

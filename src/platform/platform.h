@@ -20,6 +20,8 @@
 struct RunOptions {
   bool headless = false;
   std::string dataDir;              // working folder; empty = current folder
+  std::string settingsFile;         // --settings FILE (else settings.txt, not headless)
+  std::vector<std::string> settings; // settings from flags, as lines of the settings file
   std::string assetsDir;            // read-only folder whose Data/ is searched first for pictures and sounds
   bool haveSeed = false;
   uint32_t seed = 0;
@@ -131,10 +133,16 @@ bool WritePng(const char* path, const uint32_t* argb, int width, int height);
 enum VirtualKey {
   VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
   VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-  VK_F1 = 112, VK_F9 = 120, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
+  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F8 = 119, VK_F9 = 120, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
   VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163,
   VK_LMENU = 164, VK_RMENU = 165,
 };
+
+// Key names as scripts and the settings file write them: "Left", "RCtrl",
+// "Space", "LAlt", "F5", letters as themselves, other keys (digits too) by
+// their decimal code. KeyFromName is -1 for a name it does not know.
+int KeyFromName(const char* name);
+const char* KeyName(int key);
 
 bool KeyDown(int key);
 int KeyHit(int key);  // presses since the last call for this key, then cleared
@@ -182,6 +190,7 @@ long FileSize(const char* path); // -1 when not a file
 int ReadFile(const char* path);  // file handle, 0 on failure
 int WriteFile(const char* path); // creates or empties; 0 on failure
 int ReadInt(int file);           // 32-bit little-endian signed; 0 past the end
+int ReadBytes(int file, void* data, int count);  // bytes read; fewer at the end
 void WriteInt(int file, int value);
 void WriteBytes(int file, const void* data, int count);
 bool FileOk(int file);           // no read past the end and no write error so far
@@ -206,6 +215,12 @@ void StopChannel(int channel);
 bool ChannelPlaying(int channel);
 void SetChannelVolume(int channel, float volume);
 void SetChannelPan(int channel, float pan);
+// The player's volumes: every sound plays at its channel's volume times its
+// group's (1.0 at start). A sound is an effect until put in the music group.
+enum SoundGroup { SOUND_EFFECTS = 0, SOUND_MUSIC = 1, SOUND_GROUPS = 2 };
+void SetSoundGroup(int sound, int group);
+void SetGroupVolume(int group, float volume);  // 0.0 silent to 1.0, clamped
+float GroupVolume(int group);
 
 // Mixes the next frameCount stereo frames of every channel into out
 // (interleaved 16-bit). The back-ends call it; tests call it directly.

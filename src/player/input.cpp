@@ -1,4 +1,5 @@
 // Reading a player's device into a direction and the jump control.
+#include "game/settings.h"
 #include "player/internal.h"
 #include "platform/platform.h"
 
@@ -32,11 +33,9 @@ void ReadPlayerInput(int p) {
     gs.playerDir[p] = Direction(x < -0.5f, x > 0.5f, y < -0.5f, y > 0.5f);
     for (int b = 0; b < 4; ++b)
       if (JoyDown(b, control)) gs.playerJumpHeld[p] = 1;
-  } else if (control == CONTROL_KEYS_A) {
-    gs.playerDir[p] = Direction(KeyDown(VK_LEFT), KeyDown(VK_RIGHT), KeyDown(VK_UP), KeyDown(VK_DOWN));
-    if (KeyDown(VK_RCONTROL) || KeyDown(VK_RSHIFT)) gs.playerJumpHeld[p] = 1;
-  } else if (control == CONTROL_KEYS_B) {
-    gs.playerDir[p] = Direction(KeyDown('A'), KeyDown('D'), KeyDown('W'), KeyDown('S'));
-    if (KeyDown(VK_SPACE) || KeyDown(VK_LMENU)) gs.playerJumpHeld[p] = 1;
+  } else if (control == CONTROL_KEYS_A || control == CONTROL_KEYS_B) {
+    const KeySet& k = gSettings.keys[control == CONTROL_KEYS_A ? 0 : 1];
+    gs.playerDir[p] = Direction(KeyDown(k.left), KeyDown(k.right), KeyDown(k.up), KeyDown(k.down));
+    if (KeyDown(k.jump) || KeyDown(k.jump2)) gs.playerJumpHeld[p] = 1;
   }
 }

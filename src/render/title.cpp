@@ -4,6 +4,7 @@
 // players away, or with nobody joined ends the game.
 #include "audio/audio.h"
 #include "game/assets.h"
+#include "game/settings.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "player/player.h"
@@ -62,8 +63,10 @@ void ReadInput(Title& t) {
       t.phase = 1;
     }
   }
-  if (KeyHit(VK_RCONTROL) > 0 || KeyHit(VK_RSHIFT) > 0) JumpPressed(t, CONTROL_KEYS_A);
-  if (KeyHit(VK_SPACE) > 0 || KeyHit(VK_LMENU) > 0) JumpPressed(t, CONTROL_KEYS_B);
+  for (int set = 0; set < 2; ++set) {
+    const KeySet& k = gSettings.keys[set];
+    if (KeyHit(k.jump) > 0 || KeyHit(k.jump2) > 0) JumpPressed(t, set == 0 ? CONTROL_KEYS_A : CONTROL_KEYS_B);
+  }
   for (int j = 0; j < t.joyCount; ++j)
     if (JoyHit(0, j) > 0) JumpPressed(t, j);
 }
@@ -109,6 +112,7 @@ void RunTitleScreen() {
     if (t.alpha < -4.0f) t.alpha = 0.0f;
     render::DrawFadeOverlay(t.alpha);
     Present();
+    HandleVolumeKeys();
 
     // Presses made during the fade-in stay counted until now.
     if (t.phase == 0 && t.alpha <= 0.0f) ReadInput(t);

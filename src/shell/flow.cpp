@@ -1,6 +1,7 @@
 // The game loop, level set-up and the frame loop of a level.
 #include "audio/audio.h"
 #include "game/assets.h"
+#include "game/settings.h"
 #include "game/state.h"
 #include "level/level.h"
 #include "objects/objects.h"
@@ -92,6 +93,7 @@ void PlayLevel() {
 }
 
 void PlayFrame() {
+  HandleVolumeKeys();
   HandleCheatKeys();
   UpdateGame();
   KeepCheatLives();
@@ -162,6 +164,7 @@ void CheckPause() {
     DrawGameScreen();
     DrawFrame(imgPause, x, y, 1);
     Present();
+    HandleVolumeKeys();
     if (KeyHit('P') == 1) break;
     if (KeyHit(VK_ESCAPE) == 1) break;
     // A closed window ends the pause; the next update quits the level.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/assets.h"
+#include "game/settings.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -60,6 +61,7 @@ void SetUpDisplay() {
 void RunGame() {
   const RunOptions& options = GetRunOptions();
   SetAppTitle("Varko Zeel");
+  LoadSettings();
   SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
   JoyCount();
   SetUpDisplay();

@@ -1,0 +1,44 @@
+// The player's settings: the music and effects volumes and the keys of the
+// two keyboard sets. The defaults are the game as it always played; the
+// shell loads the settings file and the command line over them at start-up.
+#pragma once
+
+struct KeySet {
+  int left, right, up, down;
+  int jump, jump2;  // either one jumps (and joins on the title screen)
+};
+
+struct Settings {
+  int musicVolume;    // percent, 0-100
+  int effectsVolume;  // percent, 0-100
+  KeySet keys[2];     // keyboard set A, keyboard set B
+};
+
+Settings DefaultSettings();
+extern Settings gSettings;
+
+constexpr const char* kSettingsFile = "settings.txt";
+constexpr int VOLUME_STEP = 10;
+
+// One line of the settings file into s. Blank lines and comments change
+// nothing. False, with the reason in `error`, when the line is not
+// understood; s is then unchanged.
+bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize);
+// The whole file as text: comments explaining it, then every setting.
+// Returns the length written (the text is cut to fit `size`).
+int FormatSettings(const Settings& s, char* out, int size);
+
+// At start-up: the settings file (windowed runs, or --settings FILE), then
+// the settings given as flags; sets the sound groups' volumes. A missing
+// file is written with the defaults; a damaged one is ignored with one
+// warning and written anew. A bad flag ends the run with status 2.
+void LoadSettings();
+// Writes gSettings to the settings file in use (through a temporary file
+// and a rename); does nothing when there is none. False when it failed.
+bool SaveSettings();
+// The sound groups follow gSettings' volumes.
+void ApplyVolumes();
+// F5 / F6 turn the music down / up, F7 / F8 the effects, by VOLUME_STEP;
+// a change is applied at once and saved. Called once a frame by the screens
+// that wait for the players.
+void HandleVolumeKeys();

@@ -1,0 +1,116 @@
+// The settings file's lines: what is understood, what counts as damage, and
+// that the written file reads back as the same settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool SameKeys(const KeySet& a, const KeySet& b) {
+  return a.left == b.left && a.right == b.right && a.up == b.up && a.down == b.down && a.jump == b.jump &&
+         a.jump2 == b.jump2;
+}
+
+bool Same(const Settings& a, const Settings& b) {
+  return a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume && SameKeys(a.keys[0], b.keys[0]) &&
+         SameKeys(a.keys[1], b.keys[1]);
+}
+
+// Every line of a written file, parsed over `into`.
+bool ParseAll(const char* text, Settings& into) {
+  std::string all = text;
+  size_t pos = 0;
+  while (pos < all.size()) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string::npos) end = all.size();
+    char why[200];
+    if (!ParseSettingLine(all.substr(pos, end - pos).c_str(), into, why, sizeof why)) {
+      ADD_FAILURE() << why << " in: " << all.substr(pos, end - pos);
+      return false;
+    }
+    pos = end + 1;
+  }
+  return true;
+}
+
+TEST(Settings, DefaultsAreTheGameAsItPlays) {
+  const Settings d = DefaultSettings();
+  EXPECT_EQ(d.musicVolume, 100);
+  EXPECT_EQ(d.effectsVolume, 100);
+  EXPECT_TRUE(SameKeys(d.keys[0], {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RCONTROL, VK_RSHIFT}));
+  EXPECT_TRUE(SameKeys(d.keys[1], {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU}));
+}
+
+TEST(Settings, WrittenFileReadsBackTheSame) {
+  Settings s = DefaultSettings();
+  s.musicVolume = 0;
+  s.effectsVolume = 70;
+  s.keys[0] = {'J', 'L', 'I', 'K', VK_RMENU, 186};
+  s.keys[1] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, '1'};
+  for (const Settings& want : {DefaultSettings(), s}) {
+    char text[1024];
+    const int n = FormatSettings(want, text, sizeof text);
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(static_cast<size_t>(n), std::strlen(text));
+    Settings got = DefaultSettings();
+    got.musicVolume = 55;  // every value must come from the text
+    got.keys[0].jump = 'Q';
+    ASSERT_TRUE(ParseAll(text, got));
+    EXPECT_TRUE(Same(got, want)) << text;
+  }
+}
+
+TEST(Settings, LinesThatAreUnderstood) {
+  struct Case {
+    const char* line;
+    int music, effects, keyALeft, keyBJump2;
+  };
+  const Case cases[] = {
+      {"", 100, 100, VK_LEFT, VK_LMENU},
+      {"   # only a comment = 5", 100, 100, VK_LEFT, VK_LMENU},
+      {"music-volume = 0", 0, 100, VK_LEFT, VK_LMENU},
+      {"  effects-volume=35   # quieter", 100, 35, VK_LEFT, VK_LMENU},
+      {"keys-a = j l i k rctrl rshift", 100, 100, 'J', VK_LMENU},
+      {"keys-b = Left Right Up Down Space 13", 100, 100, VK_LEFT, VK_RETURN},
+  };
+  for (const Case& c : cases) {
+    Settings s = DefaultSettings();
+    char why[200] = "";
+    EXPECT_TRUE(ParseSettingLine(c.line, s, why, sizeof why)) << c.line << ": " << why;
+    EXPECT_EQ(s.musicVolume, c.music) << c.line;
+    EXPECT_EQ(s.effectsVolume, c.effects) << c.line;
+    EXPECT_EQ(s.keys[0].left, c.keyALeft) << c.line;
+    EXPECT_EQ(s.keys[1].jump2, c.keyBJump2) << c.line;
+  }
+}
+
+TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
+  const char* const bad[] = {
+      "music-volume = 101",
+      "music-volume = -1",
+      "effects-volume = loud",
+      "effects-volume =",
+      "music-volume 50",
+      "colour = blue",
+      "keys-a = Left Right Up Down RCtrl",
+      "keys-a = Left Right Up Down RCtrl RShift Space",
+      "keys-b = A D W S Space Nokey",
+      "keys-b = A D W S Space Escape",  // the game's own keys stay its own
+      "keys-a = Left Right Up Down P RShift",
+      "keys-a = Left Right Up Down F1 RShift",
+      "keys-a = Left Right Up Down F6 RShift",
+  };
+  for (const char* line : bad) {
+    Settings s = DefaultSettings();
+    char why[200] = "";
+    EXPECT_FALSE(ParseSettingLine(line, s, why, sizeof why)) << line;
+    EXPECT_NE(why[0], 0) << line;
+    EXPECT_TRUE(Same(s, DefaultSettings())) << line;
+  }
+}
+
+}  // namespace
