@@ -60,25 +60,27 @@ Img Pilot(const Ctx& c, int mood, bool m) {
   const Ramp& metal = c.P("metal");
   const Ramp& red = c.P("redpaint");
   double shake = mood == HIT ? 1 : 0;
-  double cx = 27 + shake, cy = 12;
+  // he sits well inside the dome (centre 28, 20; 17 x 15 across): head and
+  // shoulders only, his helmet's knob under the glass
+  double cx = 28 + shake, cy = 14;
   // shoulders
-  p.Part(p.Ell(cx + 2, 21, 11, 4), p.Sph(red, cx, 19, 11, 5));
+  p.Part(p.Ell(cx + 1, 21, 10, 3.5), p.Sph(red, cx, 19.5, 10, 4));
   // head: a round warty face with a helmet
-  p.Ball(cx, cy, 9, 8.5, skin, 0.05);
-  // helmet with a spike on top
-  Mask helm = p.Ell(cx, cy - 1, 9.6, 8.8);
+  p.Ball(cx, cy, 6.6, 6.2, skin, 0.05);
+  // helmet with a knob on top
+  Mask helm = p.Ell(cx, cy - 1, 7.2, 6.5);
   for (int y = static_cast<int>(cy - 3); y < 22; ++y)
     for (int x = 0; x < 64; ++x) helm.Erase(x, y);
-  p.Part(helm, p.Sph(metal, cx, cy - 4, 10, 7, 0.05));
-  p.Part(p.Poly({{cx - 1.5, 4}, {cx, -0.5}, {cx + 1.5, 4}}), p.Sph(metal, cx, 2, 2, 3));
+  p.Part(helm, p.Sph(metal, cx, cy - 4, 8, 6, 0.05));
+  p.Ball(cx, cy - 7, 1.4, 1.2, red, 0.2);
   // a big nose
-  p.Ball(cx - 8, cy + 2, 3.2, 2.6, skin, -0.05);
+  p.Ball(cx - 6.5, cy + 1.5, 2.6, 2.2, skin, -0.05);
   RGB ink = c.C("m.line", 0);
   RGB white = Hex(0xffffff);
   // goggles / eyes and brows by mood
-  double ex = cx - 4.5, ey = cy - 0.5;
+  double ex = cx - 3.8, ey = cy - 0.5;
   auto eye = [&](double x, double y, double pupilDx, double lid) {
-    p.Part(p.Ell(x, y, 2.2, 2.4), FlatShader(white), ink);
+    p.Part(p.Ell(x, y, 1.8, 2.1), FlatShader(white), ink);
     if (lid > 0) p.Fill(p.Box(x - 2.5, y - 2.6, 5, lid), FlatShader(skin[2]));
     p.Dot(x + pupilDx, y - (lid > 1.8 ? 0 : 0.5), ink, 1, 2);
   };
@@ -86,49 +88,66 @@ Img Pilot(const Ctx& c, int mood, bool m) {
     case NORMAL_A:
     case NORMAL_B:
       eye(ex, ey, mood == NORMAL_A ? -1 : 0, 0.8);
-      eye(ex + 6, ey, mood == NORMAL_A ? -1 : 0, 0.8);
+      eye(ex + 5, ey, mood == NORMAL_A ? -1 : 0, 0.8);
       // moustache
-      p.Part(p.Poly({{cx - 10, cy + 4.5}, {cx - 2, cy + 3.5}, {cx + 2, cy + 6}, {cx - 5, cy + 6}}), FlatShader(Hex(0x603018)), ink);
+      p.Part(p.Poly({{cx - 8, cy + 3.5}, {cx - 2, cy + 3}, {cx + 1.5, cy + 5}, {cx - 4, cy + 5}}), FlatShader(Hex(0x603018)), ink);
       break;
     case MENACE_A:
     case MENACE_B:
       eye(ex, ey + 0.5, -1, 1.6);
-      eye(ex + 6, ey + 0.5, -1, 1.6);
+      eye(ex + 5, ey + 0.5, -1, 1.6);
       for (int i = 0; i < 4; ++i) {  // angry brows
         p.Dot(ex - 2 + i, ey - 3 + i * 0.5, ink);
-        p.Dot(ex + 7 - i, ey - 3 + i * 0.5, ink);
+        p.Dot(ex + 6 - i, ey - 3 + i * 0.5, ink);
       }
       // a toothy grin, the mouth opening in the second frame
-      p.Part(p.Ell(cx - 3, cy + 5.5, 5, mood == MENACE_A ? 1.6 : 2.4), FlatShader(Hex(0x501020)), ink);
-      for (int i = 0; i < 4; ++i) p.Dot(cx - 6.5 + i * 2, cy + 4.5, white);
+      p.Part(p.Ell(cx - 2.5, cy + 4.2, 3.8, mood == MENACE_A ? 1.2 : 1.8), FlatShader(Hex(0x501020)), ink);
+      for (int i = 0; i < 3; ++i) p.Dot(cx - 5 + i * 2, cy + 3.5, white);
       break;
     case WORRIED:
       eye(ex, ey, 0, 0);
-      eye(ex + 6, ey, 0, 0);
+      eye(ex + 5, ey, 0, 0);
       for (int i = 0; i < 3; ++i) {
-        p.Dot(ex - 1 + i, ey - 4 - i * 0.5, ink);
-        p.Dot(ex + 7 - i, ey - 4 - i * 0.5, ink);
+        p.Dot(ex - 1 + i, ey - 3.5 - i * 0.5, ink);
+        p.Dot(ex + 6 - i, ey - 3.5 - i * 0.5, ink);
       }
-      p.Part(p.Ell(cx - 3, cy + 6, 2, 1.3), FlatShader(Hex(0x501020)), ink);
-      p.Part(p.Ell(cx + 7, cy - 4, 1.2, 1.8), FlatShader(Hex(0xa0e0ff)), ink);  // sweat
+      p.Part(p.Ell(cx - 2.5, cy + 4.5, 1.6, 1.1), FlatShader(Hex(0x501020)), ink);
+      p.Part(p.Ell(cx + 5.5, cy - 3, 1.1, 1.6), FlatShader(Hex(0xa0e0ff)), ink);  // sweat
       break;
     case HIT:
       for (int i = 0; i < 3; ++i) {  // squeezed > < eyes
         p.Dot(ex - 1 + i, ey - 1 + (i == 1 ? 1 : 0) * 1, ink);
-        p.Dot(ex + 5 + i, ey - 1 + (i == 1 ? 1 : 0) * 1, ink);
+        p.Dot(ex + 4 + i, ey - 1 + (i == 1 ? 1 : 0) * 1, ink);
       }
-      p.Part(p.Ell(cx - 3, cy + 5.5, 3, 2.4), FlatShader(Hex(0x501020)), ink);
-      for (int i = 0; i < 3; ++i) p.Dot(cx + 10 + i, cy - 8 + i * 3, Hex(0xfff060));
+      p.Part(p.Ell(cx - 2.5, cy + 4.3, 2.4, 1.8), FlatShader(Hex(0x501020)), ink);
+      for (int i = 0; i < 3; ++i) p.Dot(cx + 8 + i, cy - 6 + i * 2.5, Hex(0xfff060));
       break;
     case DEFEATED:
       for (int k = 0; k < 2; ++k)
         for (int i = -1; i <= 1; ++i) {
-          p.Dot(ex + k * 6 + i, ey + i, ink);
-          p.Dot(ex + k * 6 + i, ey - i, ink);
+          p.Dot(ex + k * 5 + i, ey + i, ink);
+          p.Dot(ex + k * 5 + i, ey - i, ink);
         }
-      p.Part(p.Ell(cx - 3, cy + 6, 3, 1.2), FlatShader(Hex(0x501020)), ink);
+      p.Part(p.Ell(cx - 2.5, cy + 4.6, 2.4, 1.0), FlatShader(Hex(0x501020)), ink);
       break;
   }
+  // keep him inside the glass, then draw the glass's rim and glints over him
+  const double dcx = p.X(28), dcy = 20, drx = 17, dry = 15;
+  const Ramp& glass = c.P("glass");
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 64; ++x) {
+      double u = (x + 0.5 - dcx) / (drx - 1.5), v = (y + 0.5 - dcy) / (dry - 1.5);
+      if (u * u + v * v > 1 || y >= 20) p.img.Clear(x, y);
+    }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 64; ++x) {
+      double u = (x + 0.5 - dcx) / drx, v = (y + 0.5 - dcy) / dry;
+      double d = u * u + v * v;
+      if (d <= 1 && d > 0.86) p.img.Set(x, y, d > 0.94 ? ink : glass[1]);
+    }
+  for (int i = 0; i < 5; ++i) p.Dot(16 + i, 10 - i * 0.8, glass.back());
+  p.Dot(15, 12, glass[3]);
+  p.Dot(15, 13, glass[3]);
   return p.img;
 }
 

@@ -40,9 +40,13 @@ Img Crawler(const Ctx& c, int k, bool m) {
   const Ramp& metal = c.P("metal");
   const Ramp& paint = c.P("redpaint");
   double ph = kPi * k / 2;
+  // a tripod gait: legs 0 and 2 of one side step with leg 1 of the other
+  auto gait = [&](int i, bool far) { return ph + (i % 2) * kPi + (far ? kPi : 0); };
   for (int i = 0; i < 3; ++i) {  // far legs
-    double hx = 12 + i * 9, sw = 2.5 * std::sin(ph + i * 2.1 + kPi);
-    p.Part(p.Cap(hx, 21, hx + sw - 1, 27.5, 1.3, 1.1), p.Sph(metal, hx, 23, 3, 5, -0.25));
+    double g = gait(i, true);
+    double hx = 12 + i * 9, sw = 4.0 * std::sin(g);
+    double lift = std::max(0.0, std::cos(g)) * 2.5;
+    p.Part(p.Cap(hx, 21, hx + sw - 1, 27.5 - lift, 1.3, 1.1), p.Sph(metal, hx, 23, 3, 5, -0.25));
   }
   Mask shell = p.Ell(22, 17, 16, 12);
   SubEllipse(shell, 0, 0, 0, 0);
@@ -65,8 +69,9 @@ Img Crawler(const Ctx& c, int k, bool m) {
   p.Part(p.Cap(9, 12, 6, 6, 0.8, 0.8), p.Sph(metal, 8, 9, 2, 4));
   p.Ball(5.5, 5.5, 1.6, 1.6, paint, 0.2);
   for (int i = 0; i < 3; ++i) {  // near legs
-    double hx = 10 + i * 9, sw = 2.5 * std::sin(ph + i * 2.1);
-    double lift = std::max(0.0, std::cos(ph + i * 2.1)) * 1.5;
+    double g = gait(i, false);
+    double hx = 10 + i * 9, sw = 4.0 * std::sin(g);
+    double lift = std::max(0.0, std::cos(g)) * 2.5;
     p.Part(p.Cap(hx, 21, hx + sw, 27.4 - lift, 1.5, 1.3), p.Sph(metal, hx, 23, 3, 5, -0.1));
     p.Part(p.Ell(hx + sw - 0.5, 28.3 - lift, 2.2, 1.2), p.Sph(metal, hx + sw, 28, 2, 2, -0.2));
   }
@@ -78,7 +83,7 @@ Img Hopper(const Ctx& c, int k, bool m) {
   Pen p(28, 36, m, Line(c));
   const Ramp& metal = c.P("metal");
   const Ramp& paint = c.P("bluepaint");
-  double squash = k == 1 ? 4 : 0;
+  double squash = k == 1 ? 6 : -1;  // squashed on the spring, then stretched
   // spring coil
   double top = 20 + squash, bot = 32;
   int turns = 4;
@@ -109,8 +114,8 @@ Img Turret(const Ctx& c, int k, bool m) {
   double step = fire ? 0 : std::sin(ph);
   // legs
   for (int side = 0; side < 2; ++side) {
-    double hx = side ? 30 : 18, sw = (side ? -step : step) * 3;
-    double lift = fire ? 0 : std::max(0.0, (side ? -1 : 1) * std::cos(ph)) * 1.6;
+    double hx = side ? 30 : 18, sw = (side ? -step : step) * 4.5;
+    double lift = fire ? 0 : std::max(0.0, (side ? -1 : 1) * std::cos(ph)) * 3.0;
     p.Part(p.Cap(hx, 20, hx + sw, 28.5 - lift, 2.0, 1.6), p.Sph(metal, hx, 24, 3, 6, side ? -0.2 : 0));
     p.Part(p.Ell(hx + sw, 29.8 - lift, 4.2, 1.8), p.Sph(metal, hx + sw, 29, 4, 2, -0.15));
   }
@@ -142,9 +147,11 @@ Img Beetle(const Ctx& c, int k, bool m) {
   const Ramp& metal = c.P("metal");
   const Ramp& paint = c.P("purplepaint");
   double ph = kPi * k / 2;
+  auto gait = [&](int i, bool far) { return ph + (i % 2) * kPi + (far ? kPi : 0); };
   for (int i = 0; i < 3; ++i) {
-    double hx = 14 + i * 8, sw = 3 * std::sin(ph + i * 2.1 + kPi);
-    p.Part(p.Cap(hx, 28, hx + sw - 2, 37, 1.4, 1.2), p.Sph(metal, hx, 30, 3, 6, -0.25));
+    double g = gait(i, true);
+    double hx = 14 + i * 8, sw = 4.5 * std::sin(g), lift = std::max(0.0, std::cos(g)) * 2.5;
+    p.Part(p.Cap(hx, 28, hx + sw - 2, 37 - lift, 1.4, 1.2), p.Sph(metal, hx, 30, 3, 6, -0.25));
   }
   // horn
   p.Part(p.Poly({{9, 22}, {2, 8}, {1, 4}, {5, 7}, {13, 18}}), p.Sph(metal, 5, 10, 6, 9, 0.1));
@@ -165,8 +172,9 @@ Img Beetle(const Ctx& c, int k, bool m) {
   p.Part(p.Box(12, 28, 27, 3), [&](int x, int y) { return Shade(metal, 0.6 - (y - 28) * 0.15, x, y); });
   Captive(p, c, 24, 17, 5, 0);
   for (int i = 0; i < 3; ++i) {
-    double hx = 12 + i * 8, sw = 3 * std::sin(ph + i * 2.1);
-    double lift = std::max(0.0, std::cos(ph + i * 2.1)) * 1.5;
+    double g = gait(i, false);
+    double hx = 12 + i * 8, sw = 4.5 * std::sin(g);
+    double lift = std::max(0.0, std::cos(g)) * 2.5;
     p.Part(p.Cap(hx, 29, hx + sw, 36.6 - lift, 1.6, 1.4), p.Sph(metal, hx, 31, 3, 6, -0.1));
     p.Part(p.Ell(hx + sw - 0.5, 37.8 - lift, 2.3, 1.2), p.Sph(metal, hx + sw, 37, 2, 2, -0.2));
   }
@@ -185,10 +193,18 @@ Img Tank(const Ctx& c, int k, bool m) {
   Mask track = p.Cap(10, 23, 48, 23, 4.6, 4.6);
   p.Part(track, [&](int x, int y) {
     double sx = p.mirror ? 58 - x : x;
-    bool tooth = (static_cast<int>(sx + (p.mirror ? -tread : tread)) % 4) == 0 && (y <= 19 || y >= 26);
-    return tooth ? metal[0] : Shade(metal, 0.35 - (y - 23) * 0.04, x, y);
+    // the track's links run back along the top and forward along the bottom
+    int run = y <= 20 ? static_cast<int>(sx) + tread : static_cast<int>(sx) - tread + 64;
+    bool tooth = (run % 4) < 2 && (y <= 20 || y >= 26);
+    return tooth ? metal[0] : Shade(metal, 0.4 - (y - 23) * 0.04, x, y);
   });
-  for (int i = 0; i < 5; ++i) p.Ball(11 + i * 9, 23, 2.6, 2.6, metal, 0.15);
+  for (int i = 0; i < 5; ++i) {
+    double wx = 11 + i * 9;
+    p.Ball(wx, 23, 2.6, 2.6, metal, 0.15);
+    // a hub bolt that turns with the wheel
+    double a = -tread * kPi / 2 + i * 0.7;
+    p.Dot(wx + 1.6 * std::cos(a) - 0.5, 23 + 1.6 * std::sin(a) - 0.5, metal[0]);
+  }
   // hull
   p.Part(p.Poly({{5, 18}, {9, 12}, {50, 12}, {54, 18}}), [&](int x, int y) { return Shade(paint, 0.8 - (y - 12) * 0.07, x, y); });
   // gun: seen from the side, then foreshortened as the turret turns
@@ -338,7 +354,7 @@ Img Jet(const Ctx& c, int k, bool m) {
 }  // namespace
 
 void BuildEnemies(Ctx& c) {
-  gBand = 0.1;  // sprites: crisp steps, dither only on thin seams
+  gBand = 0.03;  // machines: hard steps of light, no dithered gradients
   struct Kind {
     const char* file;
     int half;
