@@ -4,7 +4,8 @@
 # the true peak under it, every effect where it must sit against the music
 # (the hurt, a popped enemy, a boss hit and a lost life loudest, the
 # announcements quietest), the intro handing over to its loop with no gap
-# and no step, and every loop long, varied, wide and dynamic enough.
+# and no step, every loop long, varied, wide and dynamic enough, and no
+# wave of the synthesizer folding back above -80 dBFS.
 # Usage: sound_check.sh GAME_BINARY GAME_DIR
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)

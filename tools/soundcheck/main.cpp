@@ -4,6 +4,9 @@
 //     A headless render (--audio-out with --sound-log): every effect event's
 //     loudness against the music around it, the mix's peaks, and the
 //     hand-over from each intro to its loop.
+//   soundcheck oscillators [--check]
+//     Every tonal wave of soundgen's synthesizer, note by note: what it folds
+//     back above the Nyquist frequency.
 //   soundcheck tunes --data GAME_DIR [--check] [--bars] SCORE...
 //     Every tune the scores render: length, loudness range, stereo width,
 //     bar repetition, brightness and its spectral distance to the others,
@@ -27,6 +30,7 @@
 
 #include "measure.h"
 #include "score.h"
+#include "synth.h"
 
 using namespace sc;
 
@@ -227,7 +231,7 @@ int Play(const std::string& wav, const std::string& log, const std::string& data
                   e.pan, le, lm, le - lm);
   }
 
-  std::printf("\n| Effect | Events | Median LU above the music | Lowest | Goal | |\n|---|---|---|---|---|---|\n");
+  std::printf("\n| Effect | Events | Median LU above the music | Lowest | Goal | | 1-4 kHz share dB |\n|---|---|---|---|---|---|---|\n");
   for (const char* name : kEffects) {
     auto it = deltas.find(name);
     if (it == deltas.end()) continue;
@@ -237,7 +241,9 @@ int Play(const std::string& wav, const std::string& log, const std::string& data
     const double med = Median(it->second), low = *std::min_element(it->second.begin(), it->second.end());
     std::string goal = !g ? "-" : g->max < 99 ? "<= +" + std::to_string(int(g->max)) : ">= +" + std::to_string(int(g->min));
     const bool ok = !g || (med >= g->min && med <= g->max);
-    std::printf("| %s | %zu | %+.1f | %+.1f | %s | %s |\n", name, it->second.size(), med, low, goal.c_str(), g ? (ok ? "ok" : "MISSED") : "");
+    const double presence = EnergyBetweenDb(load(std::string("Data/Sound/") + name + ".ogg"), 1000.0, 4000.0);
+    std::printf("| %s | %zu | %+.1f | %+.1f | %s | %s | %.1f |\n", name, it->second.size(), med, low, goal.c_str(),
+                g ? (ok ? "ok" : "MISSED") : "", presence);
     if (!ok) Fail(std::string(name) + " sits " + std::to_string(med) + " LU against the music");
   }
 
@@ -367,12 +373,59 @@ int Tunes(const std::string& data, const std::vector<std::string>& scores, bool 
   return check && gFailures ? 1 : 0;
 }
 
+// ---- oscillators -------------------------------------------------------------------
+
+// Every tonal wave of the synthesizer, one steady second a note from C2 to
+// C8, through the real renderer: the loudest component that is not a
+// harmonic of the note must stay under -80 dBFS.
+int Oscillators(bool check) {
+  struct Kind {
+    const char* name;
+    sg::Wave wave;
+    double duty;
+    int bits;
+  };
+  const Kind kinds[] = {{"pulse 50%", sg::Wave::Pulse, 0.5, 0},   {"pulse 25%", sg::Wave::Pulse, 0.25, 0},
+                        {"pulse 12.5%", sg::Wave::Pulse, 0.125, 0}, {"saw", sg::Wave::Saw, 0.5, 0},
+                        {"triangle", sg::Wave::Tri, 0.5, 0},      {"4-bit triangle", sg::Wave::Tri, 0.5, 4}};
+  std::printf("| Wave | Worst component off the harmonics, C2-C8 | At |\n|---|---|---|\n");
+  for (const Kind& k : kinds) {
+    double worst = -300;
+    int at = 0;
+    for (int note = 36; note <= 108; note += 5) {
+      sg::Score sc;
+      sc.bpm = 60;
+      sc.tail = 0.1;
+      sg::Instrument in;
+      in.wave = k.wave;
+      in.duty = k.duty;
+      in.bits = k.bits;
+      in.a = 0.001, in.d = 1, in.s = 1, in.r = 0.01, in.gate = 1, in.vol = 0.5;
+      sc.insts.push_back(in);
+      sg::Render r;
+      r.kind = sg::RenderKind::Once;
+      r.beats = 1.2;
+      sg::Event e;
+      e.inst = 0, e.beat = 0, e.beats = 1.2, e.notes = {double(note)}, e.vel = 1.0;
+      r.events.push_back(e);
+      const sg::Rendered out = sg::RenderScore(sc, r);
+      const std::vector<float> steady(out.main.l.begin() + kRate / 10, out.main.l.end());
+      const double db = AliasDb(steady, 440.0 * std::pow(2.0, (note - 69) / 12.0));
+      if (db > worst) worst = db, at = note;
+    }
+    std::printf("| %s | %.1f dBFS | MIDI %d |\n", k.name, worst, at);
+    if (worst > -80.0) Fail(std::string(k.name) + " folds back at " + std::to_string(worst) + " dBFS");
+  }
+  return check && gFailures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: soundcheck play --wav W --log L --data DIR [--events] [--check]\n"
-                         "       soundcheck tunes --data DIR [--check] [--bars] SCORE...\n");
+                         "       soundcheck tunes --data DIR [--check] [--bars] SCORE...\n"
+                         "       soundcheck oscillators [--check]\n");
     return 2;
   }
   const std::string cmd = argv[1];
@@ -391,6 +444,7 @@ int main(int argc, char** argv) {
   }
   if (cmd == "play" && !wav.empty() && !log.empty() && !data.empty()) return Play(wav, log, data, events, check);
   if (cmd == "tunes" && !data.empty() && !rest.empty()) return Tunes(data, rest, check, bars);
+  if (cmd == "oscillators") return Oscillators(check);
   std::fprintf(stderr, "soundcheck: bad arguments\n");
   return 2;
 }

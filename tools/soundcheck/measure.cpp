@@ -224,6 +224,42 @@ double SpectralDistance(const std::vector<double>& a, const std::vector<double>&
   return std::sqrt(sum / std::max<size_t>(a.size(), 1));
 }
 
+double EnergyBetweenDb(const Stereo& s, double lo, double hi) {
+  const std::vector<float> mono = Mid(s);
+  constexpr size_t kN = 4096;
+  double band = 0, all = 0;
+  for (size_t at = 0; at < mono.size(); at += kN) {
+    const std::vector<double> p = Power(mono, at, kN);
+    for (size_t i = 1; i < p.size(); ++i) {
+      const double f = i * double(kRate) / kN;
+      all += p[i];
+      if (f >= lo && f < hi) band += p[i];
+    }
+  }
+  return Db(band) - Db(all);
+}
+
+double AliasDb(const std::vector<float>& x, double freq) {
+  constexpr size_t kN = 32768;
+  std::vector<std::complex<double>> a(kN);
+  double wsum = 0;
+  for (size_t i = 0; i < kN; ++i) {
+    const double t = 2.0 * std::numbers::pi * i / (kN - 1);
+    const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+    wsum += w;
+    a[i] = i < x.size() ? x[i] * w : 0.0;
+  }
+  sgfft::Fft(a);
+  const double binHz = double(kRate) / kN;
+  double worst = -300.0;
+  for (size_t i = static_cast<size_t>(30.0 / binHz); i < kN / 2; ++i) {
+    const double f = i * binHz, k = std::round(f / freq);
+    if (k >= 1 && std::fabs(f - k * freq) <= 6 * binHz) continue;  // a harmonic and its window
+    worst = std::max(worst, 20.0 * std::log10(std::max(2.0 * std::abs(a[i]) / wsum, 1e-15)));
+  }
+  return worst;
+}
+
 double EnergyAboveDb(const Stereo& s, double hz) {
   const std::vector<float> mono = Mid(s);
   constexpr size_t kN = 4096;

@@ -42,5 +42,10 @@ std::vector<double> Spectrum(const Stereo& s);
 double SpectralDistance(const std::vector<double>& a, const std::vector<double>& b);
 // Energy above `hz` against the whole, dB.
 double EnergyAboveDb(const Stereo& s, double hz);
+// Energy between `lo` and `hi` against the whole, dB.
+double EnergyBetweenDb(const Stereo& s, double lo, double hi);
+// The loudest component of one steady note's left side that is not one of
+// its harmonics (dBFS): what a wave folds back above the Nyquist frequency.
+double AliasDb(const std::vector<float>& x, double freq);
 
 }  // namespace sc

@@ -68,8 +68,8 @@ const Placement kPlacements[] = {
     {"Sound/return.ogg", 5.0},
     {"Sound/spin.ogg", 4.5},
     {"Sound/slide.ogg", 5.0},
-    {"Sound/appear.ogg", 2.0},   // announcements that must not jump out
-    {"Sound/start.ogg", 2.0},
+    {"Sound/appear.ogg", 0.0},   // announcements that must not jump out
+    {"Sound/start.ogg", 1.0},
 };
 
 double EffectTarget(const std::string& file) {
