@@ -363,7 +363,7 @@ void Process(const Score& sc, const Options& opt) {
   if (raw < -150) throw std::runtime_error(file + ": silent");
   double gain = std::pow(10.0, (target - raw) / 20.0);
   std::vector<Rendered> dry = parts;
-  for (int pass = 0; pass < 4; ++pass) {
+  for (int pass = 0; pass < 8; ++pass) {
     parts = dry;
     for (Rendered& p : parts) {
       Scale(p.main, gain);
@@ -435,10 +435,12 @@ void Process(const Score& sc, const Options& opt) {
     }
     std::lock_guard<std::mutex> lock(gLogMutex);
     if (opt.notes) PrintRanges(sc, r);
+    // An effect whose peaks the limiter holds may fall short of its place.
     const double lufs = sfx ? EffectLoudness(p.main) : TuneLoudness({&p.main});
-    std::printf("soundgen: %-22s %8.3f s  %6.1f LUFS%s  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
-                p.main.size() / double(kRate), lufs, sfx ? " (150 ms)" : "         ",
-                20 * std::log10(std::max(peak, 1e-6f)), sc.bpm);
+    char aim[48] = "";
+    if (sfx) std::snprintf(aim, sizeof aim, " (150 ms, aim %.1f)", target);
+    std::printf("soundgen: %-22s %8.3f s  %6.1f LUFS%-18s  peak %6.1f dB  %.2f bpm\n", r.file.c_str(),
+                p.main.size() / double(kRate), lufs, aim, 20 * std::log10(std::max(peak, 1e-6f)), sc.bpm);
   }
 }
 
