@@ -33,6 +33,7 @@ struct Pose {
   double ballAngle = 0;
   bool armsUp = false;        // the front arm goes up behind the head
   bool speedLines = false;
+  double headScale = 1;       // the title's hero has a bigger, cartoon head
   int sweat = 0;
 };
 
@@ -187,7 +188,7 @@ void DrawHead(Painter& pt, const Scheme& sc, const Pose& p) {
   double ct = std::cos(t), st = std::sin(t);
   // keep the nose inside the frame (the frame is only 45 wide)
   double noseTip = hx + 9.7 * ct + 3.3 * st + 2.9;
-  if (noseTip > 21.4) hx -= noseTip - 21.4;
+  if (noseTip > 21.4 && p.headScale == 1) hx -= noseTip - 21.4;
   auto H = [&](double ax, double ay, double& x, double& y) {  // head-local to local
     x = hx + ax * ct + ay * st;
     y = hy - ax * st + ay * ct;
@@ -424,7 +425,17 @@ Img RenderHero(const Ctx& c, int player, const Pose& p, int dir, int scale, int 
   }
   DrawShell(pt, sc, p);
   if (p.armsUp) DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
-  DrawHead(pt, sc, p);
+  if (p.headScale == 1) {
+    DrawHead(pt, sc, p);
+  } else {  // the same head, drawn larger about its own centre
+    double hx = p.hx, hy = p.hy;
+    Lean(p, hx, hy);
+    const double k = p.headScale;
+    Painter big(pt.img.w, pt.img.h, pt.dir, pt.s * k, pt.ox + pt.dir * hx * pt.s * (1 - k), pt.oy + hy * pt.s * (1 - k));
+    big.img = pt.img;
+    DrawHead(big, sc, p);
+    pt.img = big.img;
+  }
   if (!p.blur) DrawLeg(pt, sc, fhip_x, fhip_y, p.ffx, p.ffy, p.ffa, 0.0);
   if (!p.armsUp) DrawArm(pt, sc, fsx, fsy, p.fhx, p.fhy, 0.0);
   if (p.speedLines) {  // streaks behind the runner
@@ -661,16 +672,25 @@ Pose PosesFor(int f) {
     p.tail = -0.2;
     return p;
   }
-  if (f == 33) {  // the title pose: a grin and a fist in the air
+  if (f == 33) {  // the title pose: bounding forward, a grin, a fist thrown ahead
     p.mouth = MOUTH_GRIN;
-    p.headTilt = 0.12;
-    p.lean = -0.05;
-    p.bhx = -1;
-    p.bhy = 33;
+    p.eye = EYE_WIDE;
+    p.headScale = 1.35;
+    p.headTilt = 0.18;
+    p.lean = 0.18;
+    p.hy = 18;
+    p.bhx = -9;
+    p.bhy = 27;
     p.fhx = 14;
-    p.fhy = 27;
-    p.ffx = 8;
-    p.bfx = -6;
+    p.fhy = 25;
+    p.ffx = 10;
+    p.ffy = 39;
+    p.ffa = 0.5;
+    p.bfx = -9;
+    p.bfy = 43;
+    p.bfa = -0.4;
+    p.tail = 0.1;
+    p.speedLines = true;
     return p;
   }
   // dying: upright, limbs spread, a last look
@@ -701,6 +721,8 @@ Img HeroFrame(const Ctx& c, int player, int frame, int scale) {
   // frame 66 is the title pose (facing right), not part of the strip
   int f = frame == 66 ? 33 : frame % 33;
   int dir = frame >= 33 ? 1 : -1;
+  if (frame == 66)  // room round the title pose for its big head
+    return RenderHero(c, player, PosesFor(f), dir, scale, 56 * scale, 52 * scale, 26 * scale, 4 * scale);
   Img img = RenderHero(c, player, PosesFor(f), dir, scale, 45 * scale, 47 * scale, 22.5 * scale, 0);
   if (GroundFrame(f)) img = SitOnRow(img, 44 * scale + scale - 1);
   return img;

@@ -253,29 +253,47 @@ Img Animal(const Ctx& c, int species, int k, bool m) {
   return p.img;
 }
 
+// An emerald-cut gem: a table in the middle, four bevelled facets round it
+// lit from the top-left, a dark outline and a white glint with a twinkle.
 Img Emerald(const Ctx& c, int i) {
   const Ramp& g = c.P("gem" + std::to_string(i));
+  const RGB ink = c.C("text.line", 0);
   Img img(12, 12);
-  // a cut gem: a flat top, facets, a point below
-  auto inside = [](double x, double y) {
-    if (y < 1 || y > 11) return false;
-    if (y < 4) return std::fabs(x - 6) <= 2.5 + (y - 1) * 1.2;
-    return std::fabs(x - 6) <= 6.0 - (y - 4) * 0.78;
+  auto inside = [](int x, int y) {  // 10 x 10 with the corners cut
+    if (x < 1 || x > 10 || y < 1 || y > 10) return false;
+    int cx = std::min(x - 1, 10 - x), cy = std::min(y - 1, 10 - y);
+    return cx + cy >= 2;
   };
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {
-      double px = x + 0.5, py = y + 0.5;
-      if (!inside(px, py)) continue;
-      bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
+      if (!inside(x, y)) continue;
+      bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      if (edge) {
+        img.Set(x, y, ink);
+        continue;
+      }
       double lvl;
-      if (py < 4) lvl = px < 6 ? 0.95 : 0.75;             // table
-      else if (px < 4) lvl = 0.6;                          // left facet
-      else if (px < 8) lvl = 0.8 - (py - 4) * 0.05;        // front
-      else lvl = 0.35;                                      // right facet in shade
-      img.Set(x, y, edge ? g[0] : Shade(g, lvl, x, y));
+      bool table = x >= 4 && x <= 7 && y >= 4 && y <= 7;
+      if (table) {
+        lvl = 0.72 - (x + y - 8) * 0.05;
+        if (x + y == 9) lvl = 0.95;  // a streak of light across the table
+      } else {
+        // which bevel: the one the pixel is closest to the outside of
+        int dl = x - 2, dr = 9 - x, dt = y - 2, db = 9 - y;
+        int m = std::min({dl, dr, dt, db});
+        lvl = m == dt ? 0.92 : (m == dl ? 0.7 : (m == dr ? 0.38 : 0.22));
+      }
+      img.Set(x, y, Shade(g, lvl, x, y, 0.001));
     }
+  img.Set(4, 4, g.back());
+  img.Set(3, 2, g.back());
   img.Set(4, 2, g.back());
-  img.Set(3, 5, g.back());
+  // a twinkle on the upper right corner
+  img.Set(10, 0, Hex(0xffffff));
+  img.Set(9, 1, Hex(0xffffff));
+  img.Set(11, 1, Hex(0xffffff));
+  img.Set(10, 1, Hex(0xffffff));
+  img.Set(10, 2, Hex(0xffffff));
   return img;
 }
 

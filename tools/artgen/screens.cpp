@@ -175,49 +175,92 @@ Img Sign(const Ctx& c, const std::string& text, const Ramp& r) {
   return img;
 }
 
+// A frame of a strip already drawn (the rings, for the title's decoration).
+Img FrameOfAsset(const Ctx& c, const std::string& file, int frame) {
+  for (const Asset& a : c.assets)
+    if (a.file == file) return a.img.Crop(frame * a.fw, 0, a.fw, a.fh);
+  return Img(1, 1);
+}
+
+Img Scaled(const Img& in, int k) {
+  Img out(in.w * k, in.h * k);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) out.px[static_cast<size_t>(y) * out.w + x] = in.Get(x / k, y / k);
+  return out;
+}
+
 Img TitleLogo(const Ctx& c) {
   const int W = 616, H = 236;
   Img img(W, H);
   const Ramp& gold = c.P("text.gold");
   const Ramp& blue = c.P("text.blue");
+  const Ramp& red = c.P("text.red");
   RGB line = c.C("text.line", 0);
-  // an emblem disc behind the hero
+  const double ex = 308, ey = 100;
+  // an emblem: a gold-rimmed disc of sky with a sunburst behind the hero
   Mask disc(W, H);
-  AddEllipse(disc, 308, 104, 150, 100);
-  Mask rim = Dilate(disc, 5);
-  PaintPart(img, rim, [&](int x, int y) { return Shade(gold, SphereLevel(x + 0.5, y + 0.5, 308, 104, 156, 106) + 0.1, x, y); }, line);
+  AddEllipse(disc, ex, ey, 164, 96);
+  Mask rim = Dilate(disc, 6);
+  Mask outerRim = Dilate(rim, 3);
+  PaintPart(img, outerRim, FlatShader(red[1]), line);
+  PaintPart(img, rim, [&](int x, int y) { return Shade(gold, SphereLevel(x + 0.5, y + 0.5, ex, ey, 170, 102) + 0.15, x, y); }, line);
   PaintPart(img, disc, [&](int x, int y) {
-    double lvl = 0.75 - (y - 4) / 260.0;
-    // rays from behind the hero
-    double a = std::atan2(y - 104.0, x - 308.0);
-    if (std::sin(a * 12) > 0.6) lvl += 0.12;
+    double a = std::atan2((y - ey) * 1.6, x - ex);
+    double lvl = 0.78 - (y - 4) / 300.0;
+    if (std::sin(a * 14) > 0.35) lvl += 0.14;  // the rays
+    double d = std::hypot((x - ex) / 164, (y - ey) / 96);
+    if (d < 0.35) lvl += 0.12 * (0.35 - d) / 0.35 * 3;  // a glow at the centre
     return Shade(blue, lvl, x, y, 0.25);
   }, line);
-  // the hero, big
+  // studs round the rim
+  for (int k = 0; k < 24; ++k) {
+    double a = k * 2 * kPi / 24;
+    int sx = static_cast<int>(ex + 170 * std::cos(a)), sy = static_cast<int>(ey + 102 * std::sin(a));
+    img.Rect(sx - 1, sy - 1, 2, 2, gold.back());
+  }
+  // rings tumbling round the emblem, in the four players' colours
+  const double rp[8][2] = {{150, 40}, {205, 18}, {410, 16}, {468, 40}, {128, 95}, {492, 92}, {178, 142}, {440, 140}};
+  for (int i = 0; i < 8; ++i) img.Blit(Scaled(FrameOfAsset(c, "rings.png", 4 * (i % 4) + (i * 3) % 4), 2),
+                                       static_cast<int>(rp[i][0]) - 16, static_cast<int>(rp[i][1]) - 16);
+  // the hero, big, bounding out of the emblem
   Img hero = HeroFrame(c, 0, 66, 4);
-  img.Blit(hero, 308 - 90, -30);
-  // title text
+  img.Blit(hero, static_cast<int>(ex) - 118, -24);
+  // the other three, rolled up, racing after him
+  for (int p = 1; p < 4; ++p) {
+    Img ball = HeroFrame(c, p, 21 + p, 2);
+    img.Blit(ball, -2 + (p - 1) * 52, 112 - 47 + (p == 2 ? -10 : 0));
+  }
+  // title text, extruded in dark red, outlined, filled with a bevelled gold
   const std::string text = "VARKO ZEEL";
   const int sx = 8;
   int tw = TextWidth(c.menuFont, text, sx, 1, 4);
   int x0 = (W - tw) / 2, y0 = 150;
   Mask t = TextMask(c.menuFont, text, W, H, x0, y0, sx, sx, 1, 4);
-  Mask shadow(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      if (t.Get(x - 6, y - 6)) shadow.Put(x, y);
   Mask thick = Dilate(t, 4);
-  Mask shadowThick = Dilate(shadow, 4);
-  PaintMask(img, shadowThick, FlatShader(Scale(line, 1.0)));
+  for (int k = 7; k >= 1; --k) {  // the extrusion, darkening as it goes back
+    Mask e(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (thick.Get(x - k, y - k)) e.Put(x, y);
+    PaintMask(img, e, FlatShader(k == 7 ? line : Mix(red[0], red[1], (7 - k) / 7.0)));
+  }
   PaintMask(img, thick, FlatShader(line));
   Mask inner = Dilate(t, 2);
-  PaintMask(img, inner, [&](int x, int y) { return Shade(c.P("text.red"), 0.4 + 0.2 * ((y - y0) / 60.0), x, y); });
+  PaintMask(img, inner, [&](int x, int y) { return Shade(red, 0.35 + 0.35 * ((y - y0) / 60.0), x, y); });
   BevelFill(img, t, gold, y0, 7 * sx, 3);
-  // a shine along the top of every letter
+  // a shine band across the upper half of every letter
   for (int y = y0; y < y0 + 7 * sx; ++y)
     for (int x = 0; x < W; ++x)
-      if (t.Get(x, y) && (y - y0) % (sx * 2) == 3 && t.Get(x, y - 3) && t.Get(x, y + 3) && ((x + y) % 3 == 0))
-        img.Set(x, y, gold.back());
+      if (t.Get(x, y) && y - y0 >= 6 && y - y0 < 10 && t.Get(x, y - 3) && t.Get(x, y + 3)) img.Set(x, y, gold.back());
+  // sparkles
+  for (auto [px, py] : {std::pair{x0 + 30, y0 + 4}, {x0 + tw - 60, y0 + 30}, {x0 + 250, y0 - 4}}) {
+    for (int d = -6; d <= 6; ++d) {
+      img.Set(px + d, py, std::abs(d) < 3 ? Hex(0xffffff) : gold[3]);
+      img.Set(px, py + d, std::abs(d) < 3 ? Hex(0xffffff) : gold[3]);
+    }
+    img.Set(px - 1, py - 1, Hex(0xffffff));
+    img.Set(px + 1, py + 1, Hex(0xffffff));
+  }
   return img;
 }
 

@@ -649,17 +649,19 @@ Img Volcano(const Ctx& c) {
     }
     for (int k = 0; k < 4; ++k) Puffs(img, ash, cx + k * 10 - 15, peak - 40 - k * 45, 0.6 + k * 0.15, 300 + v * 10 + k, true, 0.15);
   }
-  // the lava sea with dark crust plates and a hot shimmer
+  // a field of cooling lava: dark crust split by thin glowing cracks, with a
+  // few open pools far off (kept dim, so no one takes it for the floor)
   for (int y = 690; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      double n = Smooth(x, (y - 690) * 2.5, 32, 127);
-      double wave = std::sin(2 * kPi * 16 * x / 1024.0 + y * 0.7);
-      double lvl = 0.5 + (y - 690) * 0.004 + (n - 0.5) * 0.6 + wave * 0.08;
-      RGB col = Shade(lava, lvl, x, y, 0.2);
-      if (n < 0.21) col = Shade(rock, n < 0.18 ? 0.55 : 0.85, x, y);  // floating crust
+      double n = Smooth(x, (y - 690) * 2.0, 64, 127);
+      double m = Smooth(x * 2.0, (y - 690) * 5.0, 16, 129);
+      RGB col = Shade(rock, 0.5 + (m - 0.5) * 0.4 - (y - 690) * 0.002, x, y);
+      if (std::fabs(n - 0.5) < 0.008) col = lava[1];
+      else if (std::fabs(n - 0.5) < 0.02) col = lava[0];
+      if (n > 0.9) col = Shade(lava, 0.2 + (n - 0.9) * 3, x, y);
       img.Set(x, y, col);
     }
-  for (int x = 0; x < W; ++x) img.Set(x, 690, lava[3]);
+  for (int x = 0; x < W; ++x) img.Set(x, 690, rock[3]);
   // embers rising
   for (int i = 0; i < 180; ++i) {
     int x = static_cast<int>(Hash(i, 1, 131) % W), y = 200 + static_cast<int>(Hash(i, 2, 131) % 500);
