@@ -411,7 +411,8 @@ Img Foundry(const Ctx& c) {
         double ax = (x - x0 - w / 2.0) / (w / 2.0), ay = (y - y0) / 60.0;
         if (ay < 1 && ax * ax + (1 - ay) * (1 - ay) > 1) continue;  // the arched top
         bool bar = (x - x0) % 29 < 3 || (y - y0) % 36 < 3 || x - x0 < 4 || x0 + w - x <= 4;
-        double lvl = 0.55 + 0.3 * (1 - (y - y0) / double(h)) + (Noise(x / 3, y / 3, 93) - 0.5) * 0.2;
+        double lvl = 0.5 + 0.3 * (1 - (y - y0) / double(h)) + (Smooth(x * 2.0, y, 16, 93) - 0.5) * 0.3;
+        if ((x + y) % 23 == 0) lvl += 0.15;  // a streak of grime-free glass
         img.Set(x, y, bar ? wall[0] : Shade(win, lvl, x, y, 0.2));
       }
     // light falling in shafts from the window
@@ -442,6 +443,28 @@ Img Foundry(const Ctx& c) {
       double a = kPi * k / 9;
       img.Set(x + static_cast<int>(std::lround(4 - 4 * std::cos(a))), 68 + len + static_cast<int>(std::lround(5 * std::sin(a))), steel[3]);
     }
+  }
+  // hanging lamps between the windows, each throwing a dim cone of light
+  for (int i = 0; i < 4; ++i) {
+    int lx = i * 256 + 2, ly = 150;
+    for (int y = 68; y < ly; ++y) img.Set(lx, y, steel[1]);
+    for (int y = ly + 7; y < ly + 220; ++y) {  // the cone first, the lamp over it
+      int half = 6 + (y - ly) / 3;
+      for (int x = lx - half; x <= lx + half; ++x)
+        if (Bayer(Wrap(x), y) < 0.3 * (1 - (y - ly) / 220.0)) img.Set(Wrap(x), y, glow[1]);
+    }
+    for (int y = ly; y < ly + 7; ++y)
+      for (int x = lx - 4 - (y - ly); x <= lx + 4 + (y - ly); ++x) img.Set(Wrap(x), y, y == ly ? steel[4] : Shade(steel, 0.7 - (x - lx) * 0.04, x, y));
+    for (int x = lx - 4; x <= lx + 4; ++x) img.Set(Wrap(x), ly + 7, glow[4]);
+  }
+  // a catwalk across the hall with its railing
+  for (int x = 0; x < W; ++x) {
+    for (int y = 452; y < 458; ++y) img.Set(x, y, Shade(steel, y == 452 ? 0.8 : 0.35, x, y));
+    img.Set(x, 430, steel[3]);
+    img.Set(x, 441, steel[2]);
+    if (x % 32 == 0)
+      for (int y = 430; y < 452; ++y) img.Set(x, y, steel[3]);
+    if (x % 8 == 0) img.Set(x, 458, steel[0]);
   }
   // big pipes: two runs across, and risers between them
   auto hpipe = [&](int y0, int r) {
