@@ -89,6 +89,12 @@ inline const char* AssetPath(const char* path, std::string& buf) {
   return stat(buf.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? buf.c_str() : path;
 }
 
+// ---- files (files.cpp) -------------------------------------------------------
+
+// Opens a regular file for reading; nullptr for anything else (a folder, a
+// FIFO, a device), without ever waiting in open().
+std::FILE* OpenRegularFile(const char* path);
+
 // ---- clock (clock.cpp) -------------------------------------------------------
 
 // Starts the clock: virtual (headless) or real.

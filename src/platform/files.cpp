@@ -1,8 +1,14 @@
 // Files, relative to the working folder: a small handle table over stdio.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/core.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,11 +27,31 @@ File* Get(int file) {
   return &gFiles[file];
 }
 
-int Open(const char* path, const char* mode) {
+// Opens without waiting (a FIFO or a device would block the game in open())
+// and keeps the file only if it is a regular one; then back to blocking.
+std::FILE* OpenRegular(const char* path, int flags, const char* mode) {
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
+    close(fd);
+    errno = EINVAL;  // "not a regular file" to those who report it
+    return nullptr;
+  }
+  if ((flags & O_ACCMODE) != O_RDONLY && ftruncate(fd, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (!f) close(fd);
+  return f;
+}
+
+int Open(const char* path, bool write) {
   if (!path) return 0;
   for (int i = 1; i <= MAX_FILES; ++i) {
     if (gFiles[i].f) continue;
-    std::FILE* f = std::fopen(path, mode);
+    std::FILE* f = write ? OpenRegular(path, O_WRONLY | O_CREAT, "wb") : vzp::OpenRegularFile(path);
     if (!f) return 0;
     gFiles[i].f = f;
     gFiles[i].failed = false;
@@ -36,6 +62,8 @@ int Open(const char* path, const char* mode) {
 }
 
 }  // namespace
+
+std::FILE* vzp::OpenRegularFile(const char* path) { return path ? OpenRegular(path, O_RDONLY, "rb") : nullptr; }
 
 int FileType(const char* path) {
   struct stat st;
@@ -50,8 +78,8 @@ long FileSize(const char* path) {
   return static_cast<long>(st.st_size);
 }
 
-int ReadFile(const char* path) { return FileType(path) == 1 ? Open(path, "rb") : 0; }
-int WriteFile(const char* path) { return Open(path, "wb"); }
+int ReadFile(const char* path) { return Open(path, false); }
+int WriteFile(const char* path) { return Open(path, true); }
 
 int ReadInt(int file) {
   File* f = Get(file);
@@ -102,3 +130,32 @@ bool CloseFile(int file) {
 bool DeleteFile(const char* path) { return path && std::remove(path) == 0; }
 
 bool RenameFile(const char* from, const char* to) { return from && to && std::rename(from, to) == 0; }
+
+bool ReplaceFile(const char* path, const void* data, int count) {
+  if (!path || count < 0 || (count > 0 && !data)) return false;
+  // Only a regular file (or nothing) is replaced: not a folder, a link or a
+  // device that happens to bear the name.
+  struct stat st;
+  if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  // A fresh name beside the target, created here and now (O_EXCL): an
+  // existing file, link or FIFO of any name is never written through.
+  // No allocation: the game saves in the middle of play.
+  char temp[4096];
+  if (std::snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= static_cast<int>(sizeof temp)) return false;
+  const int fd = mkostemp(temp, O_CLOEXEC);
+  if (fd < 0) return false;
+  const char* bytes = static_cast<const char*>(data);
+  bool ok = true;
+  for (int done = 0; ok && done < count;) {
+    const ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
+    if (n > 0)
+      done += static_cast<int>(n);
+    else
+      ok = false;
+  }
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  ok = ok && fchmodat(AT_FDCWD, temp, 0644, 0) == 0 && rename(temp, path) == 0;
+  if (!ok) unlink(temp);
+  return ok;
+}

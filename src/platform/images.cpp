@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -136,7 +137,15 @@ bool DecodePng(const char* name, std::vector<uint32_t>& out, int& w, int& h) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path)) {
+  std::FILE* file = OpenRegularFile(path);
+  if (!file) {
+    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path,
+                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
+    return false;
+  }
+  // Closed when this function returns, however it does.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+  if (!png_image_begin_read_from_stdio(&img, file)) {
     std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
     return false;
   }

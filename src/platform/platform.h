@@ -197,6 +197,10 @@ bool FileOk(int file);           // no read past the end and no write error so f
 bool CloseFile(int file);        // false when a write could not be completed
 bool DeleteFile(const char* path);
 bool RenameFile(const char* from, const char* to);  // replaces `to`
+// Writes the bytes to a new file beside `path` and renames it over `path`:
+// a failure leaves what was there. False when it could not be done, or when
+// `path` is something other than a regular file.
+bool ReplaceFile(const char* path, const void* data, int count);
 
 // ---------------------------------------------------------------------------
 // Sound. Channels and sounds are handles; 0 is "none".

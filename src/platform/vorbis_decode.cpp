@@ -436,9 +436,10 @@ void WakePacked(int s) {
 
 int Load(const char* path, int loop) {
   std::string found;
-  std::FILE* f = std::fopen(vzp::AssetPath(path, found), "rb");
+  std::FILE* f = vzp::OpenRegularFile(vzp::AssetPath(path, found));
   if (!f) {
-    std::fprintf(stderr, "varko-zeel: %s: cannot open the sound (%s)\n", path, std::strerror(errno));
+    std::fprintf(stderr, "varko-zeel: %s: cannot open the sound (%s)\n", path,
+                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
     return 0;
   }
   auto* job = new DecodeJob;

@@ -8,29 +8,16 @@
 namespace {
 
 constexpr const char* kSaveFile = "save.vrk";
-constexpr const char* kSaveTemp = "save.vrk.tmp";
 constexpr const char* kMarkerFile = "Data/Graphics/1024.txt";
-constexpr const char* kMarkerTemp = "Data/Graphics/1024.txt.tmp";
 constexpr const char kMarkerText[] = "1024 x 768 graphics mode unlocked.";
 constexpr int kSaveValues = 14;
 
-// Writes through a temporary file and renames it over the target, so a
-// failed write never destroys what was there before.
-template <typename Writer>
-bool WriteReplacing(const char* target, const char* temp, Writer write) {
-  const int file = WriteFile(temp);
-  if (file == 0) {
-    std::fprintf(stderr, "varko-zeel: cannot write %s\n", target);
-    return false;
-  }
-  write(file);
-  const bool ok = FileOk(file);
-  if (!CloseFile(file) || !ok || !RenameFile(temp, target)) {
-    DeleteFile(temp);
-    std::fprintf(stderr, "varko-zeel: cannot write %s\n", target);
-    return false;
-  }
-  return true;
+// Replaced whole through a fresh file beside it, so a failed write never
+// destroys what was there before.
+bool WriteWhole(const char* target, const void* bytes, int count) {
+  if (ReplaceFile(target, bytes, count)) return true;
+  std::fprintf(stderr, "varko-zeel: cannot write %s\n", target);
+  return false;
 }
 
 // The saved fields in file order: the level, the emeralds, then each
@@ -67,11 +54,12 @@ bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 }  // namespace
 
 void WriteSave() {
-  WriteReplacing(kSaveFile, kSaveTemp, [](int file) {
-    int32_t* fields[kSaveValues];
-    SaveFields(gs, fields);
-    for (const int32_t* f : fields) WriteInt(file, *f);
-  });
+  int32_t* fields[kSaveValues];
+  SaveFields(gs, fields);
+  unsigned char bytes[4 * kSaveValues];
+  for (int i = 0; i < kSaveValues; ++i)
+    for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<unsigned char>(static_cast<uint32_t>(*fields[i]) >> (8 * b));
+  WriteWhole(kSaveFile, bytes, sizeof bytes);
 }
 
 // A save that is short or holds values the game cannot have written (a level
@@ -104,6 +92,5 @@ void DeleteSave() {
 
 void WriteUnlockMarker() {
   if (FileType(kMarkerFile) != 0) return;
-  WriteReplacing(kMarkerFile, kMarkerTemp,
-                 [](int file) { WriteBytes(file, kMarkerText, sizeof kMarkerText - 1); });
+  WriteWhole(kMarkerFile, kMarkerText, sizeof kMarkerText - 1);
 }

@@ -1,5 +1,7 @@
 // Files: little-endian integers, reading past the end, rename and delete.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,12 +108,43 @@ TEST_F(Files, BadHandlesAndPathsAreHarmless) {
   EXPECT_FALSE(CloseFile(f));  // already closed
 }
 
-TEST_F(Files, AFailedWriteIsReported) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const int f = WriteFile("/dev/full");
-  ASSERT_NE(f, 0);
+// On a full disk (no file of this process can grow) a write fails; exits 0
+// when CloseFile says so.
+[[noreturn]] void WriteOnAFullDisk(const std::string& path) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit none = {0, 0};
+  setrlimit(RLIMIT_FSIZE, &none);
+  const int f = WriteFile(path.c_str());
+  if (f == 0) std::exit(2);
   for (int i = 0; i < 5000; ++i) WriteInt(f, i);  // more than stdio buffers
-  EXPECT_FALSE(CloseFile(f));
+  std::exit(CloseFile(f) ? 1 : 0);
+}
+
+TEST_F(Files, AFailedWriteIsReported) {
+  EXPECT_EXIT(WriteOnAFullDisk(Path("full.bin")), ::testing::ExitedWithCode(0), "");
+}
+
+// Only regular files are files: a FIFO or a device is neither read nor
+// written, and opening one never waits for the other end.
+TEST_F(Files, OnlyRegularFilesOpen) {
+  const std::string pipe = Path("pipe"), folder = Path("folder"), plain = Path("plain");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(ReadFile(pipe.c_str()), 0);
+  EXPECT_EQ(WriteFile(pipe.c_str()), 0);
+  EXPECT_EQ(FileType(pipe.c_str()), 0);
+  EXPECT_EQ(WriteFile("/dev/null"), 0);
+  EXPECT_EQ(ReadFile("/dev/zero"), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  EXPECT_EQ(ReadFile(folder.c_str()), 0);
+  EXPECT_EQ(WriteFile(folder.c_str()), 0);
+  const int f = WriteFile(plain.c_str());
+  ASSERT_NE(f, 0);
+  WriteInt(f, 7);
+  EXPECT_TRUE(CloseFile(f));
+  const int g = ReadFile(plain.c_str());
+  ASSERT_NE(g, 0);
+  EXPECT_EQ(ReadInt(g), 7);
+  CloseFile(g);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 // scratch working folder (see ../scenario/harness.h); in the sanitizer build
 // the same runs are checked by AddressSanitizer and UBSan.
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cctype>
 #include <climits>
@@ -63,6 +68,61 @@ int FileTypeAt(const Harness& h, const std::string& rel) {
   if (lstat(h.Path(rel).c_str(), &st) != 0) return 0;
   if (S_ISDIR(st.st_mode)) return 2;
   return S_ISREG(st.st_mode) ? 1 : 3;
+}
+
+// Runs the game as Harness::Run does, but ends it after `seconds` (status
+// 124) so that a run that hangs fails instead of holding up the tests.
+int RunWithin(const Harness& h, int seconds, const std::string& args) {
+  const std::string cmd = "cd '" + h.Dir() + "' && timeout " + std::to_string(seconds) + " '" VZ_BINARY_DIR
+                          "/varko-zeel' --headless --data '" + h.Dir() + "' " + args + " 2>'" + h.Dir() +
+                          "/stderr.txt'";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game on a "full disk": no file it writes can grow past 0 bytes.
+// stdout and stderr come back together in `output` (through a pipe, which
+// the limit does not touch), so --dump-state /dev/stdout still works.
+int RunOnFullDisk(const Harness& h, const std::string& args, std::string& output) {
+  const std::string cmd = "exec '" VZ_BINARY_DIR "/varko-zeel' --headless --data '" + h.Dir() + "' " + args;
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    if (chdir(h.Dir().c_str()) == 0) execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names in the scratch folder beside Data/ and the harness's own files.
+std::vector<std::string> LeftInFolder(const Harness& h) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(h.Dir().c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "Data" && name.find(".txt") == std::string::npos &&
+          name.find(".json") == std::string::npos)
+        names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Replaces the linked asset by a file of its own.
@@ -271,7 +331,7 @@ TEST(BadFiles, FolderNamedSaveFileIsNoSaveAndCannotBeWrittenOver) {
       << h.ReadText("stderr.txt");
   EXPECT_NE(h.ReadText("stderr.txt").find("cannot write save.vrk"), std::string::npos) << h.ReadText("stderr.txt");
   EXPECT_EQ(FileTypeAt(h, "save.vrk"), 2);
-  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
+  EXPECT_EQ(LeftInFolder(h), std::vector<std::string>{"save.vrk"}) << "nothing else left behind";
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "on the title screen";
 }
 
@@ -279,36 +339,67 @@ TEST(BadFiles, FolderNamedSaveFileIsNoSaveAndCannotBeWrittenOver) {
 
 // Quitting on level 7 saves. When the save cannot be written, the save from
 // before (level 5) is still there, byte for byte, and the game goes on to
-// the title screen. Tests run as root, so a read-only folder is faked where
-// the temporary file would go.
+// the title screen. Tests run as root, so a read-only folder cannot stand in
+// for the failure; a full disk can.
 TEST(BadFiles, FailedSaveKeepsTheOldSave) {
-  struct Way {
-    const char* what;
-    const char* setUp;  // shell commands in the scratch folder
-  };
-  const Way ways[] = {
-      {"a folder where the temporary file goes", "mkdir save.vrk.tmp"},
-      {"a full disk", "ln -s /dev/full save.vrk.tmp"},
-  };
   const std::string old = SaveWith({{0, 5}});
-  for (const Way& w : ways) {
-    Harness h;
-    h.WriteText("save.vrk", old);
-    Harness::Sh("cd '" + h.Dir() + "' && " + w.setUp);
-    h.WriteText("quit.txt", "100 tap Escape\n");
-    ASSERT_EQ(h.Run("--seed 8 --level 7 --players 2 --script quit.txt --frames 400 --dump-state end.json"), 0)
-        << w.what << "\n" << h.ReadText("stderr.txt");
-    EXPECT_EQ(h.ReadText("save.vrk"), old) << w.what;
-    EXPECT_EQ(Count(h.ReadText("stderr.txt"), "cannot write save.vrk"), 1) << w.what << h.ReadText("stderr.txt");
-    EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << w.what << ": title screen";
-  }
-  // The same quit with nothing in the way does replace it.
   Harness h;
   h.WriteText("save.vrk", old);
   h.WriteText("quit.txt", "100 tap Escape\n");
+  std::string output;
+  ASSERT_EQ(RunOnFullDisk(h, "--seed 8 --level 7 --players 2 --script quit.txt --frames 400 --dump-state /dev/stdout",
+                          output),
+            0)
+      << output;
+  EXPECT_EQ(h.ReadText("save.vrk"), old);
+  EXPECT_EQ(Count(output, "cannot write save.vrk"), 1) << output;
+  EXPECT_EQ(Harness::Field(output.substr(output.find('{')), "playerControl", 0), -1) << "title screen";
+  EXPECT_EQ(LeftInFolder(h), std::vector<std::string>{"save.vrk"}) << "the half-written file is gone";
+  // The same quit on a disk with room does replace it.
   ASSERT_EQ(h.Run("--seed 8 --level 7 --players 2 --script quit.txt --frames 400"), 0) << h.ReadText("stderr.txt");
   EXPECT_EQ(h.ReadText("save.vrk").substr(0, 4), std::string("\x07\0\0\0", 4));
-  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
+  EXPECT_EQ(LeftInFolder(h), std::vector<std::string>{"save.vrk"});
+}
+
+// The save is written to a fresh file beside it: a link or a FIFO under any
+// name it might once have used is neither followed nor waited on.
+TEST(BadFiles, SaveGoesAroundLinksAndFifosInItsWay) {
+  Harness h;
+  h.WriteText("victim", "keep");
+  Harness::Sh("cd '" + h.Dir() + "' && ln -s victim save.vrk.tmp && mkfifo save.vrk.new");
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  ASSERT_EQ(RunWithin(h, 60, "--seed 8 --level 7 --players 2 --script quit.txt --frames 400"), 0)
+      << h.ReadText("stderr.txt");
+  EXPECT_EQ(h.ReadText("victim"), "keep");
+  EXPECT_EQ(FileTypeAt(h, "save.vrk"), 1) << "a file of its own, not a link";
+  EXPECT_EQ(h.ReadText("save.vrk").substr(0, 4), std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 3);
+  EXPECT_EQ(LeftInFolder(h), (std::vector<std::string>{"save.vrk", "save.vrk.new", "save.vrk.tmp", "victim"}));
+}
+
+// Only regular files are files. A FIFO where a picture, a sound, the save or
+// the marker belongs would hold the game in open() for ever; it counts as
+// missing (a warning for an asset) and the game plays on.
+TEST(BadFiles, FifosInPlaceOfFilesAreNoFiles) {
+  const char* const kPlaces[] = {"Data/Graphics/varko1.png", "Data/Graphics/tileset.png", "Data/Sound/jump.ogg",
+                                 "Data/Music/ombrel_l.ogg",  "save.vrk",                  "Data/Graphics/1024.txt"};
+  Harness h;
+  for (const char* place : kPlaces) Harness::Sh("rm -f '" + h.Path(place) + "' && mkfifo '" + h.Path(place) + "'");
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  // Quitting level 2 saves (not into the FIFO), then the title screen.
+  ASSERT_EQ(RunWithin(h, 60, "--seed 2 --level 2 --players 1 --script quit.txt --frames 400 --dump-state end.json"), 0)
+      << h.ReadText("stderr.txt");
+  const std::string err = h.ReadText("stderr.txt");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Count(err, std::string(kPlaces[i]) + ":"), 1) << kPlaces[i] << "\n" << err;
+  EXPECT_EQ(Count(err, "cannot write save.vrk"), 1) << err;
+  EXPECT_EQ(FileTypeAt(h, "save.vrk"), 3) << "the FIFO is left as it was";
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "title screen";
+  // Start-up: no save to resume, no marker (so the first answer is "Full
+  // screen?"), the splash and the title screen.
+  ASSERT_EQ(RunWithin(h, 60, "--seed 2 --answers yes,yes --frames 600 --dump-state end.json"), 0)
+      << h.ReadText("stderr.txt");
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "screenWidth"), 640);
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 0) << "no game resumed";
 }
 
 TEST(BadFiles, ReadOnlyFolderWritesNothingAndPlaysOn) {
@@ -327,22 +418,23 @@ TEST(BadFiles, ReadOnlyFolderWritesNothingAndPlaysOn) {
   EXPECT_EQ(FileTypeAt(h, "save.vrk.tmp"), 0);
 }
 
-// The end of the game writes the unlock marker; a folder in the way of its
-// temporary file stops that, and the game still goes through the credits to
-// the title screen. Some 9000 frames: too slow for the sanitizer build.
+// The end of the game writes the unlock marker; on a full disk it cannot,
+// and the game still goes through the credits to the title screen. Some
+// 9000 frames: too slow for the sanitizer build.
 TEST(BadFiles, UnlockMarkerThatCannotBeWrittenIsLeftOut) {
   if (std::getenv("VZ_SANITIZED")) GTEST_SKIP() << "the credits take too long in the sanitizer build";
   Harness h;
-  Harness::Sh("mkdir '" + h.Path("Data/Graphics/1024.txt.tmp") + "'");
   h.WriteText("save.vrk", SaveWith({{0, 5}}));
   h.WriteText("end.txt", "10 down LShift\n11 down LCtrl\n13 tap F11\n16 up LCtrl\n17 up LShift\n100 tap F11\n");
-  ASSERT_EQ(h.Run("--seed 9 --level 61 --players 1 --script end.txt --frames 9300 --dump-state end.json"), 0)
-      << h.ReadText("stderr.txt");
+  std::string output;
+  ASSERT_EQ(RunOnFullDisk(h, "--seed 9 --level 61 --players 1 --script end.txt --frames 9300 --dump-state /dev/stdout",
+                          output),
+            0)
+      << output;
   EXPECT_EQ(FileTypeAt(h, "Data/Graphics/1024.txt"), 0);
-  EXPECT_EQ(FileTypeAt(h, "Data/Graphics/1024.txt.tmp"), 2);
-  EXPECT_EQ(Count(h.ReadText("stderr.txt"), "cannot write Data/Graphics/1024.txt"), 1) << h.ReadText("stderr.txt");
+  EXPECT_EQ(Count(output, "cannot write Data/Graphics/1024.txt"), 1) << output;
   EXPECT_EQ(FileTypeAt(h, "save.vrk"), 0) << "the finished game's save is removed";
-  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "title screen";
+  EXPECT_EQ(Harness::Field(output.substr(output.find('{')), "playerControl", 0), -1) << "title screen";
 }
 
 // A folder named like the marker is no marker: the high resolution question

@@ -1,11 +1,37 @@
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "shell/shell.h"
 #include "shell_fixture.h"
 
 namespace {
 const std::vector<int> kGoodSave = {7, 2, 3, 0, 10, 1, 4, 11, 0, -1, -1, 0, -1, -1};
+
+// The names in the working folder besides Data/.
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "Data") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
 }
+
+// No write of this process can make a file grow: a full disk as far as the
+// game can tell.
+void FillTheDisk() {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_FSIZE, &none);
+}
+}  // namespace
 
 TEST_F(ShellTest, WriteSaveStoresFourteenLittleEndianValues) {
   gs.levelNumber = 7;
@@ -18,7 +44,7 @@ TEST_F(ShellTest, WriteSaveStoresFourteenLittleEndianValues) {
   }
   WriteSave();
   EXPECT_EQ(ReadRaw("save.vrk"), SaveBytes({7, 2, 3, 0, 10, 1, 4, 11, 0, -1, -1, 0, -1, -1}));
-  EXPECT_EQ(FileType("save.vrk.tmp"), 0);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"save.vrk"}) << "nothing else is left behind";
 }
 
 TEST_F(ShellTest, LoadSaveRestoresLevelEmeraldsAndPlayers) {
@@ -89,11 +115,50 @@ TEST_F(ShellTest, FolderNamedLikeTheSaveIsNoSaveAndIsNotDeleted) {
 
 TEST_F(ShellTest, FailedWriteKeepsTheOldSave) {
   WriteRaw("save.vrk", SaveBytes(kGoodSave));
-  // The temporary file cannot be created where a folder stands.
-  ASSERT_EQ(mkdir("save.vrk.tmp", 0755), 0);
+  gs.levelNumber = 9;
+  EXPECT_EXIT(
+      {
+        FillTheDisk();
+        WriteSave();
+        std::exit(0);
+      },
+      // The child's stderr goes to a file as well, so its message is lost.
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadRaw("save.vrk"), SaveBytes(kGoodSave));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"save.vrk"}) << "the half-written file is gone";
+}
+
+// Whatever bears the names a temporary file might have, the save is written
+// beside it and renamed over the old one; a link is never written through.
+TEST_F(ShellTest, SaveNeverWritesThroughLinksOrFifos) {
+  WriteRaw("other.txt", {'k', 'e', 'e', 'p'});
+  ASSERT_EQ(symlink("other.txt", "save.vrk.tmp"), 0);
+  ASSERT_EQ(mkfifo("save.vrk.new", 0644), 0);
+  WriteRaw("save.vrk", SaveBytes(kGoodSave));
+  LoadSave();
   gs.levelNumber = 9;
   WriteSave();
-  EXPECT_EQ(ReadRaw("save.vrk"), SaveBytes(kGoodSave));
+  std::vector<int> saved = kGoodSave;
+  saved[0] = 9;
+  struct stat st;
+  ASSERT_EQ(lstat("save.vrk", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "a file of its own, not a link";
+  EXPECT_EQ(ReadRaw("save.vrk"), SaveBytes(saved));
+  EXPECT_EQ(ReadRaw("other.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+  ASSERT_EQ(lstat("save.vrk.tmp", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(FolderNames().size(), 4u) << "other.txt, the link, the FIFO and the save";
+  // A save that is itself a link or a FIFO is not replaced.
+  for (const char* what : {"link", "fifo"}) {
+    ASSERT_EQ(unlink("save.vrk"), 0);
+    ASSERT_EQ(what[0] == 'l' ? symlink("other.txt", "save.vrk") : mkfifo("save.vrk", 0644), 0);
+    testing::internal::CaptureStderr();
+    WriteSave();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write save.vrk"), std::string::npos) << what;
+    ASSERT_EQ(lstat("save.vrk", &st), 0);
+    EXPECT_EQ(what[0] == 'l' ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode), true) << what;
+    EXPECT_EQ(ReadRaw("other.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'})) << what;
+  }
 }
 
 TEST_F(ShellTest, DeleteSaveRemovesTheFile) {
