@@ -12,6 +12,8 @@
 #include "platform/vorbis_decode.cpp"
 
 void SoundLog(const char*, ...) {}
+// No mixer here: no channel ever holds a sound's samples.
+bool MixerHolds(const int16_t*) { return false; }
 
 namespace {
 
