@@ -95,7 +95,6 @@ void Puffs(Img& img, const Ramp& r, double cx, double cy, double s, int seed, bo
 }
 
 Img Meadow(const Ctx& c) {
-  const int W = 1024, H = 768;
   Img img(W, H);
   const Ramp& sky = c.P("sky.top");
   const Ramp& cloud = c.P("cloud");
