@@ -6,6 +6,7 @@
 
 #include "game/ranges.h"
 #include "game/state.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 

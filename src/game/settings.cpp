@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 Settings DefaultSettings() {

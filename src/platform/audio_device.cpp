@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/core.h"
+#include "platform/audio_seam.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {
@@ -198,6 +201,26 @@ int HeadlessAnswer() {
   if (gNextAnswer < gAnswers.size()) return gAnswers[gNextAnswer++];
   return 0;
 }
+
+namespace {
+
+void Start(const RunOptions& options) {
+  HeadlessStart(options);
+  AudioStart(true);
+}
+
+void NoDisplay(int, int, bool) {}
+void NoTitle(const char*) {}
+void Nothing() {}
+void NoScreen(const uint32_t*, int, int) {}
+int Answer(const char*, const char*) { return HeadlessAnswer(); }
+
+}  // namespace
+
+const Backend kHeadlessBackend = {
+    Start, NoDisplay, NoTitle, Nothing, NoScreen, HeadlessApplyScript, Answer,
+    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Nothing,
+};
 
 }  // namespace vzp
 

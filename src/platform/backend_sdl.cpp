@@ -5,12 +5,16 @@
 #include <SDL.h>
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "platform/core.h"
+#include "platform/audio_seam.h"
+#include "platform/backend.h"
 
 namespace vzp {
 namespace {
@@ -427,5 +431,41 @@ void SdlStop() {
   if (gStarted) SDL_Quit();
   gStarted = false;
 }
+
+namespace {
+
+void Start(const RunOptions&) {
+  SdlStart();
+  AudioStart(false);
+}
+
+void Pump(long) { SdlPumpEvents(); }
+
+// Answers given on the command line stand in for the box in a window too
+// (timed runs); once they are used up the box asks.
+int Ask(const char* text, const char* caption) {
+  static size_t used = 0;
+  const std::vector<int>& given = GetRunOptions().answers;
+  if (used < given.size()) return given[used++];
+  return SdlAsk(text, caption);
+}
+
+// Keeps the window alive during long waits.
+void Wait(int ms) {
+  const int64_t end = RealClockMicros() + int64_t{ms} * 1000;
+  for (;;) {
+    SdlPumpEvents();
+    const int64_t left = end - RealClockMicros();
+    if (left <= 0) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(left < 10000 ? left : 10000));
+  }
+}
+
+}  // namespace
+
+const Backend kSdlBackend = {
+    Start, SdlOpenDisplay, SdlSetTitle, SdlHideMouse, SdlShowFrame, Pump, Ask,
+    RealClockMicros, RealClockSleepUntil, Wait, SdlStop,
+};
 
 }  // namespace vzp

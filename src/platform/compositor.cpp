@@ -21,7 +21,8 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {

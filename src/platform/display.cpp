@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {
@@ -19,6 +21,10 @@ std::string gTitle = "Varko Zeel";
 
 void RequestClose() { gCloseRequested = true; }
 
+const Backend* gBackend = &kHeadlessBackend;
+const Backend& ActiveBackend() { return *gBackend; }
+void UseBackend(const Backend& backend) { gBackend = &backend; }
+
 }  // namespace vzp
 
 using namespace vzp;
@@ -29,13 +35,13 @@ long PresentCount() { return gPresents; }
 
 void SetAppTitle(const char* title) {
   gTitle = title ? title : "";
-  if (!IsHeadless()) SdlSetTitle(gTitle.c_str());
+  ActiveBackend().setTitle(gTitle.c_str());
 }
 
 void OpenDisplay(int width, int height, int depth, int hertz) {
   if (DrawLogActive()) DrawLog("OpenDisplay %d %d %d %d", width, height, depth, hertz);
   AllocateFrameBuffers(width, height);
-  if (!IsHeadless()) SdlOpenDisplay(width, height, depth != 0);
+  ActiveBackend().openDisplay(width, height, depth != 0);
 }
 
 void Present() {
@@ -44,30 +50,18 @@ void Present() {
   if (DrawLogActive()) DrawLog("Present");
   FlipFrameBuffers();
   ++gPresents;
-  if (!IsHeadless()) {
-    SdlShowFrame(FramePixels(), DisplayWidth(), DisplayHeight());
-    SdlPumpEvents();
-  }
+  ActiveBackend().showFrame(FramePixels(), DisplayWidth(), DisplayHeight());
+  ActiveBackend().pumpEvents(gPresents);
   PaceFrame(gPresents);
-  if (IsHeadless()) {
-    AudioAdvanceTo(MilliSecs());
-    HeadlessApplyScript(gPresents);
-  }
   HarnessAfterPresent(gPresents);
   if (gCloseRequested && !gCloseDeferred) EndRun(0);
 }
 
 void HideMouse() {
   if (DrawLogActive()) DrawLog("HideMouse");
-  if (!IsHeadless()) SdlHideMouse();
+  ActiveBackend().hideMouse();
 }
 
 int AskYesNoCancel(const char* text) {
-  if (IsHeadless()) return HeadlessAnswer();
-  // Answers given on the command line stand in for the box in a window too
-  // (timed runs); once they are used up the box asks.
-  static size_t used = 0;
-  const std::vector<int>& given = GetRunOptions().answers;
-  if (used < given.size()) return given[used++];
-  return SdlAsk(text ? text : "", gTitle.c_str());
+  return ActiveBackend().ask(text ? text : "", gTitle.c_str());
 }

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core.h"
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {
@@ -321,16 +323,12 @@ void PlatformStart(const RunOptions& options) {
   if (!gOptions.frameTimes.empty()) gFrameTimes = OpenOutput(gOptions.frameTimes);
   if (!gOptions.dumpState.empty() && gOptions.dumpEvery > 0) gDumpEvery = OpenOutput(gOptions.dumpState);
   SetVirtualJoystickCount(gOptions.joysticks);
-  StartClock(gOptions.headless);
-  if (gOptions.headless)
-    HeadlessStart(gOptions);
-  else
-    SdlStart();
-  AudioStart(gOptions.headless);
+  UseBackend(gOptions.headless ? kHeadlessBackend : kSdlBackend);
+  StartClock();
+  ActiveBackend().start(gOptions);
 }
 
 const RunOptions& GetRunOptions() { return gOptions; }
-bool IsHeadless() { return !gStarted || gOptions.headless; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
@@ -362,7 +360,7 @@ void EndRun(int status) {
     *f = nullptr;
   }
   AudioFinish();
-  if (!gOptions.headless && gStarted) SdlStop();
+  ActiveBackend().stop();
   std::fflush(stdout);
   std::exit(status);
 }

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 namespace {

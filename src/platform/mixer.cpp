@@ -43,9 +43,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio_seam.h"
 #include "platform/audio_sounds.h"
-#include "platform/internal.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -9,59 +9,15 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 // ---------------------------------------------------------------------------
-// Run control: command line options, start and end of a run, harness hooks.
+// End of a run and closing the window. Starting a run and the harness
+// options are platform/harness.h; what tests feed in and read back is
+// platform/test_hooks.h.
 // ---------------------------------------------------------------------------
-
-struct RunOptions {
-  bool headless = false;
-  std::string dataDir;              // working folder; empty = current folder
-  std::string settingsFile;         // --settings FILE (else settings.txt, not headless)
-  std::vector<std::string> settings; // settings from flags, as lines of the settings file
-  std::string assetsDir;            // read-only folder whose Data/ is searched first for pictures and sounds
-  bool haveSeed = false;
-  uint32_t seed = 0;
-  std::vector<int> answers;         // 1 yes, 0 no, -1 cancel, in asking order
-  std::string scriptFile;
-  long frames = -1;                 // end after this many Present calls; -1 = never
-  int level = 0;                    // --level L (0 = not given)
-  int players = 0;                  // --players K
-  int joysticks = 0;                // virtual joysticks in headless runs
-  std::string dumpState;
-  int dumpEvery = 0;
-  std::string screenshot;
-  std::string drawLog;
-  std::string soundLog;
-  long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
-  std::string audioOut;
-  std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
-  bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
-};
-
-// Parses the command line. Returns 0 to run, 1 when it printed --help or
-// --version (exit 0), 2 on a bad argument (message printed, exit 2).
-int ParseCommandLine(int argc, char** argv, RunOptions& out);
-
-// Starts the chosen back-end: changes into the data folder, initialises
-// input, clock, files and audio (silent with a warning when no device).
-// Must be called once before anything else here.
-void PlatformStart(const RunOptions& options);
-const RunOptions& GetRunOptions();
-bool IsHeadless();
 
 // Ends the process after writing every harness output that was asked for.
 [[noreturn]] void EndRun(int status);
-
-// The game registers how to write its state as one JSON object (no newline
-// at the end); used by --dump-state.
-void SetStateDumper(void (*writeJson)(std::FILE* out));
-
-// Called after every Present with the frame number (soak and replay checks).
-void SetFrameHook(void (*hook)(long frame));
 
 // Closing the window. While deferred (during a level), a close request is
 // only recorded and the game asks CloseRequested(); otherwise Present()
@@ -94,10 +50,6 @@ void SetMaskColour(int r, int g, int b);
 // is missing or cannot be decoded. Frames run left to right, then down.
 int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount);
 int LoadPicture(const char* path);
-// Builds an image from memory (tests and tools): argb holds width x height
-// pixels, 0xAARRGGBB, cut into frames of frameWidth x frameHeight.
-int CreateImage(int width, int height, int frameWidth, int frameHeight, int frameCount,
-                const uint32_t* argb);
 // The manifest name used for the image in the draw log ("imgRings").
 void NameImage(int image, const char* name);
 int ImageWidth(int image);   // frame width; 0 for handle 0
@@ -118,13 +70,6 @@ void Clear();  // fills the viewport with the clear colour
 // covers the same pixel as an opaque pixel of frame fb of image b at (bx, by).
 // Origin and viewport play no part. False for handle 0.
 bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb);
-
-// The finished frame (after the last Present), 0xAARRGGBB, DisplayWidth() x
-// DisplayHeight(); for tests and screenshots.
-const uint32_t* FramePixels();
-// The back buffer being drawn into now (tests).
-const uint32_t* BackBufferPixels();
-bool WritePng(const char* path, const uint32_t* argb, int width, int height);
 
 // ---------------------------------------------------------------------------
 // Input: Windows virtual-key codes, joysticks.
@@ -154,12 +99,6 @@ float JoyY(int port);  // -1..1, negative up
 bool JoyDown(int button, int port);
 int JoyHit(int button, int port);
 
-// Test hooks: feed input as if it came from the devices. A key going down
-// counts one press; repeated downs without an up count nothing more.
-void InjectKey(int key, bool down);
-void InjectJoyAxis(int port, float x, float y);
-void InjectJoyButton(int port, int button, bool down);
-void SetVirtualJoystickCount(int count);
 
 // ---------------------------------------------------------------------------
 // Clock and random numbers.
@@ -207,8 +146,6 @@ bool ReplaceFile(const char* path, const void* data, int count);
 // ---------------------------------------------------------------------------
 
 int LoadSound(const char* path, int loop);  // decodes the whole file; 0 on failure
-// Builds a sound from 16-bit stereo samples (tests and tools).
-int CreateSound(const int16_t* interleavedStereo, int frameCount, int loop);
 void NameSound(int sound, const char* name);  // manifest name for the sound log
 int SoundFrames(int sound);                   // length in sample frames at 44.1 kHz
 int AllocChannel();
@@ -226,9 +163,6 @@ void SetSoundGroup(int sound, int group);
 void SetGroupVolume(int group, float volume);  // 0.0 silent to 1.0, clamped
 float GroupVolume(int group);
 
-// Mixes the next frameCount stereo frames of every channel into out
-// (interleaved 16-bit). The back-ends call it; tests call it directly.
-void MixAudio(int16_t* out, int frameCount);
 // LoadSound returns at once and decodes on worker threads; a play, cue or
 // SoundFrames of a sound waits for that sound alone. WaitForAllSounds blocks
 // until every loaded sound is decoded (helping with the decoding meanwhile);

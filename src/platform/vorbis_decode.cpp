@@ -33,10 +33,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/audio_seam.h"
 #include "platform/audio_sounds.h"
-#include "platform/core.h"
-#include "platform/internal.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "game/assets.h"
 #include "game/settings.h"
 #include "game/state.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "render/render.h"
 #include "shell/game_loop.h"

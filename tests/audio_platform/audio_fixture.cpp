@@ -9,7 +9,9 @@
 #include <random>
 
 #include "game/state.h"
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "audio_fixture.h"
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "audio_fixture.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

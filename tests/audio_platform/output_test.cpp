@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "audio_fixture.h"
-#include "platform/internal.h"
+#include "platform/audio_seam.h"
 
 namespace {
 

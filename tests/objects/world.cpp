@@ -1,3 +1,5 @@
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 #include "world.h"
 
 #include <gtest/gtest.h>

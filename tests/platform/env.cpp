@@ -1,6 +1,7 @@
 // One headless platform for the whole test binary.
 #include <gtest/gtest.h>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

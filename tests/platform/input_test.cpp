@@ -1,7 +1,9 @@
 // Key presses, held keys and virtual joysticks.
 #include <gtest/gtest.h>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/core.h"
+#include "platform/backend.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 namespace {

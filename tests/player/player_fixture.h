@@ -17,7 +17,9 @@
 #include "game/assets.h"
 #include "game/state.h"
 #include "objects/objects.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "player/player.h"
 
 namespace fixture {

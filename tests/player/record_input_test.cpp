@@ -1,6 +1,7 @@
 // The player record's start values and reading the devices.
 #include <vector>
 
+#include "platform/test_hooks.h"
 #include "player_fixture.h"
 
 namespace {

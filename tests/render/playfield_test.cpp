@@ -2,6 +2,7 @@
 
 #include "game/assets.h"
 #include "level/level.h"
+#include "platform/test_hooks.h"
 #include "render/render.h"
 #include "render_fixture.h"
 

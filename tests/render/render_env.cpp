@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "game/assets.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 #include "render_fixture.h"
 
 namespace rtest {

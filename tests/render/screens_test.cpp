@@ -10,6 +10,8 @@
 #include <set>
 
 #include "game/assets.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "render_fixture.h"

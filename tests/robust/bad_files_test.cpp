@@ -22,6 +22,7 @@
 
 #include "../scenario/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 #include "game/state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "shell/shell.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "audio/audio.h"
 #include "game/assets.h"
+#include "platform/test_hooks.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 

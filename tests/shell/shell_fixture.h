@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 class ShellTest : public ::testing::Test {

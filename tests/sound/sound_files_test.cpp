@@ -18,6 +18,7 @@
 
 #include "audio/audio.h"
 #include "game/state.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 namespace {

@@ -35,7 +35,9 @@
 #include "game/state.h"
 #include "level/level.h"
 #include "levelparse.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "player/player.h"
 
 namespace {

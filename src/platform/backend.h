@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/harness.h"
 #include "platform/platform.h"
 
 namespace vzp {
@@ -97,10 +98,18 @@ std::FILE* OpenRegularFile(const char* path);
 
 // ---- clock (clock.cpp) -------------------------------------------------------
 
-// Starts the clock: virtual (headless) or real.
-void StartClock(bool virtualClock);
-// Microseconds since the clock started (virtual: milliseconds x 1000).
+// Starts both clocks from 0.
+void StartClock();
+// Microseconds since the clock started, on the back-end's clock.
 int64_t ClockMicros();
+// The two clocks. The virtual one stands still while the game works and
+// moves only when Present paces or Delay waits (the sound is mixed up to it
+// as it moves), so every headless run is reproducible to the millisecond.
+int64_t VirtualClockMicros();
+void VirtualClockSleepUntil(int64_t micros);
+void VirtualClockDelay(int ms);
+int64_t RealClockMicros();
+void RealClockSleepUntil(int64_t micros);
 // Waits for the next frame's due time and sets up the one after it; the
 // frame number is the count of Present calls including this one.
 void PaceFrame(long frameNumber);
@@ -139,22 +148,45 @@ bool ParseFrameRange(const char* text, long& from, long& to);
 
 // ---- back-ends ----------------------------------------------------------------
 
-// Headless back-end (backend_headless.cpp): loads the script (exits 2 when
-// it cannot be read or parsed) and applies its frame-0 events.
+// What differs between playing in a window and a headless run, as one
+// table. PlatformStart picks one; until then (tests that never start the
+// platform) the headless one serves.
+struct Backend {
+  // Open: the device side of the start (after the folder, logs and clock).
+  void (*start)(const RunOptions& options);
+  void (*openDisplay)(int width, int height, bool fullScreen);
+  void (*setTitle)(const char* title);
+  void (*hideMouse)();
+  // Present: the finished frame to the screen, then the input that came
+  // with it (window events, or the script's events after `frame` Presents).
+  void (*showFrame)(const uint32_t* argb, int width, int height);
+  void (*pumpEvents)(long frame);
+  // Ask: one Yes/No/Cancel question.
+  int (*ask)(const char* text, const char* caption);
+  // Clock: microseconds since the start, waiting until a time, Delay.
+  int64_t (*clockMicros)();
+  void (*sleepUntil)(int64_t micros);
+  void (*delay)(int ms);
+  // Stop: before the process ends.
+  void (*stop)();
+};
+extern const Backend kHeadlessBackend;  // backend_headless.cpp
+extern const Backend kSdlBackend;       // backend_sdl.cpp
+const Backend& ActiveBackend();
+void UseBackend(const Backend& backend);
+
+// Headless back-end: loads the script (exits 2 when it cannot be read or
+// parsed) and applies its frame-0 events.
 void HeadlessStart(const RunOptions& options);
 // Applies the script events of frame `frame` (Present calls so far).
 void HeadlessApplyScript(long frame);
 // The next --answers entry; 0 when none is left.
 int HeadlessAnswer();
 
-// SDL back-end (backend_sdl.cpp). Video is initialised only here.
+// SDL back-end (video is initialised only there): its start, and its event
+// pump for tests of the pads.
 void SdlStart();
-void SdlOpenDisplay(int width, int height, bool fullScreen);
-void SdlShowFrame(const uint32_t* argb, int width, int height);
 void SdlPumpEvents();
-void SdlSetTitle(const char* title);
-void SdlHideMouse();
-int SdlAsk(const char* text, const char* caption);
 void SdlStop();
 // The virtual-key code of an SDL key (scancode and keycode); 0 when the
 // game has no code for it.

@@ -1,0 +1,58 @@
+// Starting a run of the game: the command line, the options the harness
+// reads from it (the outputs, the script, the seed) and the hooks the game
+// gives the harness. For main, the shell's start-up, tools and tests; the
+// subsystems see only platform/platform.h.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;              // working folder; empty = current folder
+  std::string settingsFile;         // --settings FILE (else settings.txt, not headless)
+  std::vector<std::string> settings; // settings from flags, as lines of the settings file
+  std::string assetsDir;            // read-only folder whose Data/ is searched first for pictures and sounds
+  bool haveSeed = false;
+  uint32_t seed = 0;
+  std::vector<int> answers;         // 1 yes, 0 no, -1 cancel, in asking order
+  std::string scriptFile;
+  long frames = -1;                 // end after this many Present calls; -1 = never
+  int level = 0;                    // --level L (0 = not given)
+  int players = 0;                  // --players K
+  int joysticks = 0;                // virtual joysticks in headless runs
+  std::string dumpState;
+  int dumpEvery = 0;
+  std::string screenshot;
+  std::string drawLog;
+  std::string soundLog;
+  long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
+  std::string audioOut;
+  std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
+  bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
+};
+
+// Parses the command line. Returns 0 to run, 1 when it printed --help or
+// --version (exit 0), 2 on a bad argument (message printed, exit 2).
+int ParseCommandLine(int argc, char** argv, RunOptions& out);
+
+// Starts the chosen back-end: changes into the data folder, initialises
+// input, clock, files and audio (silent with a warning when no device).
+// Must be called once before anything else here.
+void PlatformStart(const RunOptions& options);
+const RunOptions& GetRunOptions();
+
+// The game registers how to write its state as one JSON object (no newline
+// at the end); used by --dump-state.
+void SetStateDumper(void (*writeJson)(std::FILE* out));
+
+// Called after every Present with the frame number (soak and replay checks).
+void SetFrameHook(void (*hook)(long frame));
+
+// Headless runs have as many virtual joysticks as asked for (--level with
+// more than two players, --joysticks).
+void SetVirtualJoystickCount(int count);
