@@ -239,6 +239,9 @@ void Strata(Img& img, const Ramp& r, const std::vector<Mesa>& ms, double base, i
       if (depth < 2) lvl += 0.3;           // the lit rim of the top
       else if (depth < 5 && std::fabs(slope) < 0.3) lvl += 0.12;
       if (Hash(x / 3, y / 2, seed) % 29 == 0) lvl -= 0.12;
+      // gullies worn down the faces by the rare rains
+      double g = Smooth(x * 5.0, seed * 16.0, 16, 140 + seed);
+      if (depth > 8 && g < 0.16) lvl -= 0.1;
       img.Set(x, y, Shade(r, lvl, x, y, 0.2));
     }
   }
