@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace {
