@@ -1,7 +1,8 @@
 // libFuzzer target: the Ogg Vorbis loader. The bytes are the file; the
 // first byte also chooses the loop flag. LoadSound checks the headers and
-// queues the decoding, SoundFrames waits for it; every decoded sample is
-// then read, so that a buffer shorter than its length shows up.
+// queues the decoding (a long file is kept compressed and decoded when
+// first asked for), SoundFrames waits for it; every decoded sample is then
+// read, so that a buffer shorter than its length shows up.
 #include <unistd.h>
 
 #include <cstdarg>
@@ -25,6 +26,8 @@ void ForgetSounds() {
   for (int s = 1; s <= gSoundCount; ++s) {
     std::free(gSounds[s].samples);
     gSounds[s].samples = nullptr;
+    std::free(gSounds[s].packed.bytes);
+    gSounds[s].packed = Packed{};
     gSounds[s].frames = 0;
     gSounds[s].state.store(SOUND_FREE);
   }
@@ -53,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!sound && frames != 0) std::abort();
   SoundData d;
   if (sound && AcquireSound(sound, d)) {
+    // A long file decodes as it is played: wait for all of it.
+    while (d.ready && d.ready->load() < d.frames) std::this_thread::yield();
     if (d.frames != frames || d.frames < 0 || (d.frames > 0 && !d.samples)) std::abort();
     if (d.channels != 1 && d.channels != 2) std::abort();
     long sum = 0;
