@@ -16,6 +16,7 @@ constexpr int LAST_GLYPH = 95;   // '_'
 constexpr int SPACE_ADVANCE = 16;
 // Centring counts every character as 15 pixels wide.
 constexpr int CENTRING_WIDTH = 15;
+constexpr int CARD_DIGIT_ADVANCE = 10;
 
 // Pen advance after each glyph, A to Z then [ \ ] ^ _.
 constexpr int kAdvance[LAST_GLYPH - FIRST_GLYPH + 1] = {
@@ -40,6 +41,35 @@ void DrawMenuText(const char* text, int x, int y) {
     }
     // Anything else (digits, lower case, punctuation) has no glyph.
   }
+}
+
+void DrawCardText(const char* text, int x, int y) {
+  if (!text) return;
+  char one[2] = {0, 0};
+  for (const char* c = text; *c; ++c) {
+    const int code = static_cast<unsigned char>(*c);
+    if (code >= '0' && code <= '9') {
+      DrawFrame(imgDigits, x + 1, y + 3, code - '0');
+      x += CARD_DIGIT_ADVANCE;
+    } else if (code >= FIRST_GLYPH && code <= LAST_GLYPH) {
+      one[0] = *c;
+      DrawMenuText(one, x, y);
+      x += kAdvance[code - FIRST_GLYPH];
+    } else if (code == ' ') {
+      x += SPACE_ADVANCE;
+    }
+  }
+}
+
+int CardTextWidth(const char* text) {
+  int w = 0;
+  for (const char* c = text; c && *c; ++c) {
+    const int code = static_cast<unsigned char>(*c);
+    if (code >= '0' && code <= '9') w += CARD_DIGIT_ADVANCE;
+    else if (code >= FIRST_GLYPH && code <= LAST_GLYPH) w += kAdvance[code - FIRST_GLYPH];
+    else if (code == ' ') w += SPACE_ADVANCE;
+  }
+  return w;
 }
 
 namespace render {

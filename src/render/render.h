@@ -4,6 +4,17 @@
 void DrawGameScreen();
 
 void DrawMenuText(const char* text, int x, int y);
+// Menu-font text that may hold digits (drawn from the status digits).
+void DrawCardText(const char* text, int x, int y);
+int CardTextWidth(const char* text);
+
+// The controls card: both keyboard sets as the settings have them, the pad,
+// and the game's own keys, over whatever is on screen (F1, over the pause
+// or the title screen).
+void DrawControlsCard();
+// The title screen's line naming the jump keys, and the F1 hint below it,
+// between the blinking prompt and the maker line.
+void DrawJumpKeysLine();
 
 void RunTitleScreen();  // returns when a game starts; quits the game otherwise
 void PlayEndingScene(int scene);

@@ -38,6 +38,7 @@ struct Title {
   float alpha = 1.0f;
   int blink = 0;
   int joyCount = 0;
+  bool card = false;  // the controls card is up (F1)
 };
 
 void JumpPressed(Title& t, int device) {
@@ -79,6 +80,7 @@ void DrawTitle(const Title& t) {
   DrawFrame(imgTitleLogo, big ? 204 : 12, big ? 230 : 100, 0);
   if (blinkOn) DrawMenuText(kPrompt, -1, big ? 560 : 370);
   DrawMenuText(kMakerLine, big ? 328 : 136, big ? 748 : 460);
+  DrawJumpKeysLine();
 
   if (gs.playerControl[0] == CONTROL_NONE) return;
   const int x0 = big ? 251 : 59;
@@ -105,6 +107,7 @@ void RunTitleScreen() {
     t.blink += 1;
     if (t.blink > BLINK_PERIOD) t.blink = 1;
     DrawTitle(t);
+    if (t.card) DrawControlsCard();
 
     // Fading in, then shown until a start or a quit; the overlay's alpha
     // only runs round below 0, where it is invisible.
@@ -114,8 +117,16 @@ void RunTitleScreen() {
     Present();
     HandleVolumeKeys();
 
-    // Presses made during the fade-in stay counted until now.
-    if (t.phase == 0 && t.alpha <= 0.0f) ReadInput(t);
+    // Presses made during the fade-in stay counted until now. While the
+    // card is up, F1 or Escape only close it.
+    if (t.phase == 0 && t.alpha <= 0.0f) {
+      if (KeyHit(VK_F1) > 0) t.card = !t.card;
+      if (t.card && KeyHit(VK_ESCAPE) > 0) t.card = false;
+      if (t.card)
+        FlushKeys();  // nothing pressed over the card joins once it is gone
+      else
+        ReadInput(t);
+    }
   }
 
   render::NormalDrawing();

@@ -155,7 +155,10 @@ void KeepCheatLives() {
 }
 
 void CheckPause() {
-  if (KeyHit('P') < 1) return;
+  // F1 pauses with the controls card up; F1 again puts it away, P or
+  // Escape ends the pause as ever.
+  bool card = KeyHit(VK_F1) > 0;
+  if (KeyHit('P') < 1 && !card) return;
   SetChannelVolume(gs.musicChannel, 0.0f);
   SetChannelVolume(gs.musicLoopChannel, 0.0f);
   const int x = gs.screenWidth == 640 ? 249 : 441;
@@ -163,8 +166,10 @@ void CheckPause() {
   for (;;) {
     DrawGameScreen();
     DrawFrame(imgPause, x, y, 1);
+    if (card) DrawControlsCard();
     Present();
     HandleVolumeKeys();
+    if (KeyHit(VK_F1) > 0) card = !card;
     if (KeyHit('P') == 1) break;
     if (KeyHit(VK_ESCAPE) == 1) break;
     // A closed window ends the pause; the next update quits the level.

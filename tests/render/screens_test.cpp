@@ -161,7 +161,14 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
   RunScreen(RunTitleScreen, Taps({{55, VK_SPACE}, {100, VK_SPACE}}));
   const auto frames = rtest::Frames(log.Lines());
   ASSERT_GE(frames.size(), 100u);
-  const Lines maker = TextCalls({{"A VARKO ZEEL TEAM GAME", 136, 460}});
+  // The jump keys and the F1 hint, steady between the prompt and the maker
+  // line (the hint's digit comes from the status digits).
+  const Lines keys = TextCalls({{"SET A RCTRL RSHIFT  SET B SPACE LALT", 44, 400}, {"F", 237, 426}, {"CONTROLS", 278, 426}});
+  auto join = [](Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Lines maker = join(TextCalls({{"A VARKO ZEEL TEAM GAME", 136, 460}}), keys);
   for (int f = 1; f <= 27; ++f) {
     const Lines& frame = frames[f - 1];
     ASSERT_GE(frame.size(), 4u);
@@ -169,7 +176,8 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
               (Lines{"Clear", "SetBlend 1", "SetAlpha 1", "SetColour 255 255 255", "DrawFrame imgTitleLogo 12 100 0"}));
     const bool shown = (f - 1) % 9 < 6;  // 6 frames shown, 3 hidden
     const Lines text = CardText(frame);
-    const Lines expected = shown ? TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460}}) : maker;
+    const Lines expected = shown ? join(TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460}}), keys) : maker;
+    EXPECT_EQ(Grep(frame, "DrawFrame imgDigits 253 429 1").size(), 1u) << "frame " << f;
     EXPECT_EQ(Grep(text, "DrawFrame imgMenuFont 244 370 15").size(), shown ? 1u : 0u) << "frame " << f;
     EXPECT_EQ(text, expected) << "frame " << f;
     EXPECT_EQ(frame[frame.size() - 4], "SetBlend 3");
@@ -177,13 +185,13 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
     EXPECT_EQ(Lines(frame.end() - 2, frame.end()), (Lines{"SetColour 0 0 0", "DrawRect 0 0 1024 768"}));
   }
   // After player one joined: labels everywhere, READY for slot 0, WAITING blinking for the rest.
-  const Lines slotsShown = TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460},
-                                      {"ONE", 59, 10},        {"READY", 74, 28},
+  const Lines slotsShown = join(join(TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460}}), keys),
+                                TextCalls({{"ONE", 59, 10},        {"READY", 74, 28},
                                       {"TWO", 179, 10},       {"WAITING", 186, 28},
                                       {"THREE", 305, 10},     {"WAITING", 325, 28},
-                                      {"FOUR", 457, 10},      {"WAITING", 470, 28}});
-  const Lines slotsHidden = TextCalls({{"A VARKO ZEEL TEAM GAME", 136, 460}, {"ONE", 59, 10}, {"READY", 74, 28},
-                                       {"TWO", 179, 10}, {"THREE", 305, 10}, {"FOUR", 457, 10}});
+                                      {"FOUR", 457, 10},      {"WAITING", 470, 28}}));
+  const Lines slotsHidden = join(maker, TextCalls({{"ONE", 59, 10}, {"READY", 74, 28},
+                                       {"TWO", 179, 10}, {"THREE", 305, 10}, {"FOUR", 457, 10}}));
   EXPECT_EQ(CardText(frames[64 - 1]), slotsShown);   // blink 1
   EXPECT_EQ(CardText(frames[62 - 1]), slotsHidden);  // blink 8
 }
@@ -197,7 +205,9 @@ TEST_F(Screens, TitleHighResolutionLayout) {
   ASSERT_GE(frames.size(), 58u);
   EXPECT_EQ(frames[0][4], "DrawFrame imgTitleLogo 204 230 0");
   EXPECT_EQ(CardText(frames[56]),
-            TextCalls({{"PRESS JUMP", -1, 560}, {"A VARKO ZEEL TEAM GAME", 328, 748}, {"ONE", 251, 10},
+            TextCalls({{"PRESS JUMP", -1, 560}, {"A VARKO ZEEL TEAM GAME", 328, 748},
+                       {"SET A RCTRL RSHIFT  SET B SPACE LALT", 236, 592}, {"F", 429, 618}, {"CONTROLS", 470, 618},
+                       {"ONE", 251, 10},
                        {"READY", 266, 28}, {"TWO", 371, 10}, {"WAITING", 378, 28}, {"THREE", 497, 10},
                        {"WAITING", 517, 28}, {"FOUR", 649, 10}, {"WAITING", 662, 28}}));
 }

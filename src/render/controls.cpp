@@ -1,0 +1,83 @@
+// The controls card and the title's line naming the jump keys. Both read
+// the keys from the settings, so a player's own bindings are what is shown.
+#include <cctype>
+#include <cstdio>
+
+#include "game/settings.h"
+#include "game/state.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+
+namespace {
+
+// A key's name as the menu font can write it: "RCtrl" becomes "RCTRL".
+const char* Shown(int key, char* buf, int size) {
+  std::snprintf(buf, static_cast<size_t>(size), "%s", KeyName(key));
+  for (char* c = buf; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  return buf;
+}
+
+void SetLine(char* out, int size, const KeySet& k, bool move) {
+  char a[16], b[16], c[16], d[16];
+  if (move)
+    std::snprintf(out, static_cast<size_t>(size), "MOVE %s %s %s %s", Shown(k.left, a, 16), Shown(k.right, b, 16),
+                  Shown(k.up, c, 16), Shown(k.down, d, 16));
+  else
+    std::snprintf(out, static_cast<size_t>(size), "JUMP %s OR %s", Shown(k.jump, a, 16), Shown(k.jump2, b, 16));
+}
+
+}  // namespace
+
+void DrawControlsCard() {
+  const int ox = (gs.screenWidth - 640) / 2;
+  const int oy = gs.screenWidth == 640 ? 0 : 144;
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(0.94f);
+  SetColour(4, 6, 24);
+  DrawRect(ox + 16, oy + 16, 608, 448);
+  render::NormalDrawing();
+  DrawCardText("CONTROLS", ox + (640 - CardTextWidth("CONTROLS")) / 2, oy + 32);
+
+  constexpr int LABEL = 40, VALUE = 200;
+  char line[80];
+  struct Row {
+    const char* label;
+    const char* value;  // nullptr: a keyboard line filled in below
+    int set;
+    bool move;
+    int gap;  // extra space above
+  };
+  const Row rows[] = {
+      {"SET A", nullptr, 0, true, 0},      {"", nullptr, 0, false, 0},
+      {"SET B", nullptr, 1, true, 10},     {"", nullptr, 1, false, 0},
+      {"PAD", "MOVE STICK OR DPAD", 0, false, 10}, {"", "JUMP A B X OR Y", 0, false, 0},
+      {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
+      {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {"F5 F6", "MUSIC DOWN UP", 0, false, 0},
+      {"F7 F8", "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
+      {"F1", "CLOSE THIS CARD", 0, false, 10},
+  };
+  int y = oy + 72;
+  for (const Row& r : rows) {
+    y += r.gap;
+    DrawCardText(r.label, ox + LABEL, y);
+    if (r.value) {
+      DrawCardText(r.value, ox + VALUE, y);
+    } else {
+      SetLine(line, sizeof line, gSettings.keys[r.set], r.move);
+      DrawCardText(line, ox + VALUE, y);
+    }
+    y += 26;
+  }
+}
+
+void DrawJumpKeysLine() {
+  const bool big = gs.screenWidth != 640;
+  char a1[16], a2[16], b1[16], b2[16], line[96];
+  const KeySet& a = gSettings.keys[0];
+  const KeySet& b = gSettings.keys[1];
+  std::snprintf(line, sizeof line, "SET A %s %s  SET B %s %s", Shown(a.jump, a1, 16), Shown(a.jump2, a2, 16),
+                Shown(b.jump, b1, 16), Shown(b.jump2, b2, 16));
+  DrawCardText(line, (gs.screenWidth - CardTextWidth(line)) / 2, big ? 592 : 400);
+  DrawCardText("F1 CONTROLS", (gs.screenWidth - CardTextWidth("F1 CONTROLS")) / 2, big ? 618 : 426);
+}
