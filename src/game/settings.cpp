@@ -193,17 +193,7 @@ bool SaveSettings() {
   if (gPath.empty()) return true;
   char text[1024];
   const int len = FormatSettings(gSettings, text, sizeof text);
-  char temp[4200];
-  std::snprintf(temp, sizeof temp, "%s.tmp", gPath.c_str());
-  const int file = WriteFile(temp);
-  bool ok = file != 0;
-  if (ok) {
-    WriteBytes(file, text, len);
-    ok = FileOk(file);
-    ok = CloseFile(file) && ok;
-    ok = ok && RenameFile(temp, gPath.c_str());
-    if (!ok) DeleteFile(temp);
-  }
+  const bool ok = ReplaceFile(gPath.c_str(), text, len);
   if (!ok) std::fprintf(stderr, "varko-zeel: cannot write the settings to %s\n", gPath.c_str());
   return ok;
 }
