@@ -80,8 +80,12 @@ constexpr int kFirstBlueMasked = 38;
 
 // The zones' own panoramas, loaded after the table's pictures: sky1_tl.png
 // to sky5_br.png (they are wholly opaque, so the mask colour is moot).
-void LoadZoneSkies() {
+void SkyPath(char* path, size_t size, int zone, int quarter) {
   static const char* const kQuarter[4] = {"tl", "tr", "bl", "br"};
+  std::snprintf(path, size, "Data/Graphics/sky%d_%s.png", zone, kQuarter[quarter]);
+}
+
+void LoadZoneSkies() {
   const int table[4] = {imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR};
   for (int q = 0; q < 4; ++q) imgZoneSky[0][q] = table[q];
   char path[64], name[32];
@@ -89,7 +93,7 @@ void LoadZoneSkies() {
     int own[4];
     bool all = true;
     for (int q = 0; q < 4; ++q) {
-      std::snprintf(path, sizeof path, "Data/Graphics/sky%d_%s.png", zone, kQuarter[q]);
+      SkyPath(path, sizeof path, zone, q);
       // absent files are a Data/ folder made for the table alone: no warning
       own[q] = FileType(path) == 1 ? LoadPicture(path) : 0;
       all = all && own[q] != 0;
@@ -146,6 +150,21 @@ const SoundRow kSounds[] = {
 };
 
 }  // namespace
+
+void PrefetchAssets() {
+  char path[128];
+  int row = 0;
+  for (const ImageRow& image : kImages) {
+    const bool blue = row++ >= kFirstBlueMasked;
+    std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
+    PrefetchImage(path, image.frameWidth, image.frameHeight, 0, image.frames, 0, blue ? 0 : 255, blue ? 255 : 0);
+  }
+  for (int zone = 1; zone < ZONE_SKIES; ++zone)
+    for (int q = 0; q < 4; ++q) {
+      SkyPath(path, sizeof path, zone, q);
+      if (FileType(path) == 1) PrefetchImage(path, 0, 0, 0, 1, 0, 0, 255);
+    }
+}
 
 void LoadAssets() {
   char path[128];

@@ -22,6 +22,11 @@ extern int musicIntro[7];
 extern int musicLoop[7];
 extern int musicOther[5];
 
+// Starts making the pictures LoadAssets will load on worker threads, so
+// that they are ready or nearly when it asks (start-up calls it before the
+// display opens).
+void PrefetchAssets();
+
 // Loads every image and sound in manifest order (green mask, then blue for
 // the last four pictures), zero-fills the game tables and reserves the two
 // music channels.

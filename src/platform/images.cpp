@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/test_hooks.h"
@@ -106,7 +111,8 @@ OverlapImage MakeOverlapRecord(Image& im) {
 
 // Cuts frames of fw x fh out of a picture of pw x ph, frames numbered left
 // to right, then down; frames (or parts) beyond the picture are transparent.
-int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
+// Touches nothing shared, so that pictures can be made on other threads.
+std::unique_ptr<Image> BuildImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
   auto im = std::make_unique<Image>();
   im->width = fw;
   im->height = fh;
@@ -125,40 +131,62 @@ int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first
     }
   }
   BuildOpacity(*im);
+  return im;
+}
+
+// Gives the image the next handle.
+int Register(std::unique_ptr<Image> im) {
+  if (!im) return 0;
   gOverlap.push_back(MakeOverlapRecord(*im));
   gImages.push_back(std::move(im));
   return static_cast<int>(gImages.size());
 }
 
+int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
+  return Register(BuildImage(picture, pw, ph, fw, fh, first, count));
+}
+
+// A warning of a load, to stderr at once or kept (appended to *kept) to be
+// written when the load that asked for the picture happens.
+__attribute__((format(printf, 2, 3))) void Warn(std::string* kept, const char* fmt, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(line, sizeof line, fmt, args);
+  va_end(args);
+  if (kept)
+    *kept += line;
+  else
+    std::fputs(line, stderr);
+}
+
 // Decodes a PNG into 0xAARRGGBB (BGRA bytes on a little-endian machine),
 // mask-coloured pixels made transparent. Empty on failure, with a warning.
-bool DecodePng(const char* name, std::vector<uint32_t>& out, int& w, int& h) {
-  std::string found;
-  const char* path = AssetPath(name, found);
+bool DecodePng(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h, std::string* warn) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   std::FILE* file = OpenRegularFile(path);
   if (!file) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path,
+    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path,
                  errno == EINVAL ? "not a regular file" : std::strerror(errno));
     return false;
   }
   // Closed when this function returns, however it does.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
   if (!png_image_begin_read_from_stdio(&img, file)) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
+    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
     return false;
   }
   img.format = PNG_FORMAT_BGRA;
   if (img.width == 0 || img.height == 0) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: bad size\n", path);
+    Warn(warn, "varko-zeel: cannot load image %s: bad size\n", path);
     png_image_free(&img);
     return false;
   }
   if (img.width > kMaxPictureSide || img.height > kMaxPictureSide ||
       uint64_t{img.width} * img.height > kMaxPicturePixels) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: %ux%u pixels is larger than any picture of the game\n",
+    Warn(warn, "varko-zeel: cannot load image %s: %ux%u pixels is larger than any picture of the game\n",
                  path, img.width, img.height);
     png_image_free(&img);
     return false;
@@ -168,22 +196,114 @@ bool DecodePng(const char* name, std::vector<uint32_t>& out, int& w, int& h) {
   // picture would otherwise cost a gigabyte before the decoder gives up.
   const double leastRowBytes = 1.0 + (img.width + 7) / 8;
   if (leastRowBytes * img.height > 1040.0 * static_cast<double>(FileSize(path))) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: too small for %ux%u pixels\n", path,
+    Warn(warn, "varko-zeel: cannot load image %s: too small for %ux%u pixels\n", path,
                  img.width, img.height);
     png_image_free(&img);
     return false;
   }
   out.assign(static_cast<size_t>(img.width) * img.height, 0);
   if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
-    std::fprintf(stderr, "varko-zeel: cannot load image %s: %s\n", path, img.message);
+    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
     png_image_free(&img);
     return false;
   }
   w = static_cast<int>(img.width);
   h = static_cast<int>(img.height);
   for (uint32_t& p : out)
-    if ((p & 0xffffffu) == gMaskRgb) p &= 0xffffffu;
+    if ((p & 0xffffffu) == maskRgb) p &= 0xffffffu;
   return true;
+}
+
+// A picture file made into an image: cut into frames of fw x fh from frame
+// `first` (fw 0: the whole picture, one frame), `count` frames or, for 0,
+// all there are.
+// `path` is the name the game asked for, `file` the one to read
+// (AssetPath).
+std::unique_ptr<Image> ImageFromFile(const char* path, const char* file, int fw, int fh, int first, int count,
+                                     uint32_t maskRgb, std::string* warn) {
+  std::vector<uint32_t> pic;
+  int w = 0, h = 0;
+  if (!DecodePng(file, maskRgb, pic, w, h, warn)) return nullptr;
+  if (fw == 0) return BuildImage(pic.data(), w, h, w, h, 0, 1);
+  if (fw < 0 || fh <= 0 || first < 0) {
+    Warn(warn, "varko-zeel: cannot load image %s: bad frame layout\n", path);
+    return nullptr;
+  }
+  const int available = (w / fw) * (h / fh) - first;
+  if (count <= 0) count = std::max(1, available);
+  if (count > available)
+    Warn(warn, "varko-zeel: image %s holds %d frames of %dx%d from %d, not %d\n", path, std::max(0, available), fw,
+         fh, first, count);
+  return BuildImage(pic.data(), w, h, fw, fh, first, count);
+}
+
+// Pictures made ahead of their loads by worker threads. Never freed: the
+// workers may still be at it when the process ends.
+struct Prefetched {
+  std::string path, file;
+  int fw, fh, first, count;
+  uint32_t mask;
+  std::unique_ptr<Image> image;
+  std::string warnings;
+  bool done = false, taken = false;
+};
+struct PrefetchQueue {
+  std::mutex m;
+  std::condition_variable ready;
+  std::vector<std::unique_ptr<Prefetched>> jobs;
+  size_t next = 0;
+  unsigned workers = 0;
+};
+PrefetchQueue& Prefetch() {
+  static PrefetchQueue* q = new PrefetchQueue;
+  return *q;
+}
+
+void PrefetchWorker() {
+  PrefetchQueue& q = Prefetch();
+  std::unique_lock<std::mutex> l(q.m);
+  while (q.next < q.jobs.size()) {
+    Prefetched& job = *q.jobs[q.next++];
+    l.unlock();
+    std::string warnings;
+    std::unique_ptr<Image> image = ImageFromFile(job.path.c_str(), job.file.c_str(), job.fw, job.fh, job.first, job.count, job.mask, &warnings);
+    l.lock();
+    job.image = std::move(image);
+    job.warnings = std::move(warnings);
+    job.done = true;
+    q.ready.notify_all();
+  }
+  --q.workers;
+}
+
+// The prefetched picture for this load, waited for; false when none was
+// asked for with this path, layout and mask colour.
+bool TakePrefetched(const char* path, int fw, int fh, int first, int count, std::unique_ptr<Image>& image,
+                    std::string& warnings) {
+  PrefetchQueue& q = Prefetch();
+  std::unique_lock<std::mutex> l(q.m);
+  for (auto& job : q.jobs) {
+    if (job->taken || job->path != path || job->fw != fw || job->fh != fh || job->first != first ||
+        job->count != count || job->mask != gMaskRgb)
+      continue;
+    job->taken = true;
+    q.ready.wait(l, [&] { return job->done; });
+    image = std::move(job->image);
+    warnings = std::move(job->warnings);
+    return true;
+  }
+  return false;
+}
+
+int LoadImageFile(const char* path, int fw, int fh, int first, int count) {
+  std::unique_ptr<Image> image;
+  std::string warnings;
+  if (TakePrefetched(path, fw, fh, first, count, image, warnings)) {
+    std::fputs(warnings.c_str(), stderr);
+    return Register(std::move(image));
+  }
+  std::string found;
+  return Register(ImageFromFile(path, AssetPath(path, found), fw, fh, first, count, gMaskRgb, nullptr));
 }
 
 }  // namespace
@@ -216,28 +336,46 @@ int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame,
   if (DrawLogActive())
     DrawLog("LoadStrip %s %d %d %d %d", path ? path : "", frameWidth, frameHeight, firstFrame, frameCount);
   if (!path) return 0;
-  std::vector<uint32_t> pic;
-  int w = 0, h = 0;
-  if (!DecodePng(path, pic, w, h)) return 0;
   if (frameWidth <= 0 || frameHeight <= 0 || firstFrame < 0) {
+    std::vector<uint32_t> pic;
+    std::string found;
+    int w = 0, h = 0;
+    if (!DecodePng(AssetPath(path, found), gMaskRgb, pic, w, h, nullptr)) return 0;
     std::fprintf(stderr, "varko-zeel: cannot load image %s: bad frame layout\n", path);
     return 0;
   }
-  const int available = (w / frameWidth) * (h / frameHeight) - firstFrame;
-  if (frameCount <= 0) frameCount = std::max(1, available);
-  if (frameCount > available)
-    std::fprintf(stderr, "varko-zeel: image %s holds %d frames of %dx%d from %d, not %d\n", path,
-                 std::max(0, available), frameWidth, frameHeight, firstFrame, frameCount);
-  return MakeImage(pic.data(), w, h, frameWidth, frameHeight, firstFrame, frameCount);
+  return LoadImageFile(path, frameWidth, frameHeight, firstFrame, frameCount);
 }
 
 int LoadPicture(const char* path) {
   if (DrawLogActive()) DrawLog("LoadPicture %s", path ? path : "");
   if (!path) return 0;
-  std::vector<uint32_t> pic;
-  int w = 0, h = 0;
-  if (!DecodePng(path, pic, w, h)) return 0;
-  return MakeImage(pic.data(), w, h, w, h, 0, 1);
+  return LoadImageFile(path, 0, 0, 0, 1);
+}
+
+void PrefetchImage(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount, int maskR,
+                   int maskG, int maskB) {
+  if (!path) return;
+  auto job = std::make_unique<Prefetched>();
+  job->path = path;
+  std::string found;
+  job->file = AssetPath(path, found);
+  job->fw = frameWidth;
+  job->fh = frameHeight;
+  job->first = firstFrame;
+  job->count = frameWidth == 0 ? 1 : frameCount;
+  job->mask = static_cast<uint32_t>(std::clamp(maskR, 0, 255) << 16 | std::clamp(maskG, 0, 255) << 8 |
+                                    std::clamp(maskB, 0, 255));
+  PrefetchQueue& q = Prefetch();
+  std::lock_guard<std::mutex> l(q.m);
+  q.jobs.push_back(std::move(job));
+  // A few threads, leaving a core to the caller; they end when the queue
+  // is empty and start again for later pictures.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  if (q.workers < std::min(cores - 1, 6u) && q.workers < q.jobs.size() - q.next) {
+    ++q.workers;
+    std::thread(PrefetchWorker).detach();
+  }
 }
 
 int CreateImage(int width, int height, int frameWidth, int frameHeight, int frameCount,

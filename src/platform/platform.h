@@ -50,6 +50,12 @@ void SetMaskColour(int r, int g, int b);
 // is missing or cannot be decoded. Frames run left to right, then down.
 int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount);
 int LoadPicture(const char* path);
+// Starts making the picture on a worker thread, for a later LoadStrip (or,
+// with frameWidth 0, LoadPicture) of the same path, layout and mask colour,
+// which then takes it (waiting if need be) and gives its warnings then:
+// start-up decodes its pictures while the window opens.
+void PrefetchImage(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount, int maskR,
+                   int maskG, int maskB);
 // The manifest name used for the image in the draw log ("imgRings").
 void NameImage(int image, const char* name);
 int ImageWidth(int image);   // frame width; 0 for handle 0

@@ -65,6 +65,7 @@ void RunGame() {
   LoadSettings();
   SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
   JoyCount();
+  PrefetchAssets();
   SetUpDisplay();
   LoadAssets();
 
