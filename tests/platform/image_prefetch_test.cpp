@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

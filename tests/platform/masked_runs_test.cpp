@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
