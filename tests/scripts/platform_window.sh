@@ -55,26 +55,25 @@ done
 for _ in $(seq 100); do [ "$(wc -l < "$work/times.txt" 2>/dev/null || echo 0)" -ge 200 ] && break; sleep 0.1; done
 # (SIGINT would be ignored: background jobs of a script start with it ignored.)
 kill -TERM "$gpid"
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$gpid" 2>/dev/null && fail "the game did not end on a quit request"
-wait "$gpid"
-status=$?
-gpid=""
-[ $status -eq 0 ] || fail "quitting ended with status $status"
-file "$work/shot.png" | grep -q "PNG image data, 640 x 480" || fail "screenshot: $(file "$work/shot.png")"
+# ended WHAT SHOT: the game ends within 10 s, with status 0 and a 640 x 480
+# screenshot.
+ended() {
+  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$gpid" 2>/dev/null && fail "$1: still running after 10 s"
+  wait "$gpid"
+  local status=$?
+  gpid=""
+  [ $status -eq 0 ] || fail "$1: ended with status $status"
+  file "$2" | grep -q "PNG image data, 640 x 480" || fail "$1: screenshot: $(file "$2")"
+}
+ended "a quit request" "$work/shot.png"
 
 # Answers on the command line stand in for the boxes: nobody clicks, and
 # the run ends by itself after its frames.
 SDL_AUDIODRIVER=dummy "$game" --data "$data" --answers no --frames 3 --screenshot "$work/answered.png" \
   2>"$work/stderr.txt" &
 gpid=$!
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$gpid" 2>/dev/null && fail "--answers no: still waiting after 10 s (a question box?)"
-wait "$gpid"
-status=$?
-gpid=""
-[ $status -eq 0 ] || fail "--answers no --frames 3 ended with status $status"
-file "$work/answered.png" | grep -q "PNG image data, 640 x 480" || fail "answered run: $(file "$work/answered.png")"
+ended "--answers no --frames 3 (a question box?)" "$work/answered.png"
 
 # Frame times are reported, not judged: a loaded machine runs late (the
 # pacing rules themselves are tested on the virtual clock).
