@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/audio_seam.h"
@@ -29,6 +32,7 @@ int gBaseMs = 0;            // the clock when the sound started
 long long gMixedFrames = 0; // frames mixed since then (no device)
 std::FILE* gWav = nullptr;
 long long gWavFrames = 0;
+bool gWavFailed = false;  // a write to --audio-out fell short
 int16_t gBlock[BLOCK * 2];
 
 void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
@@ -121,8 +125,12 @@ void AudioStart(bool headless) {
   const std::string& path = GetRunOptions().audioOut;
   if (!path.empty()) {
     gWav = std::fopen(path.c_str(), "wb");
-    if (gWav) WriteWavHeader(gWav, 0);
-    else std::fprintf(stderr, "varko-zeel: %s: cannot write the audio output\n", path.c_str());
+    if (!gWav) {
+      std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+      std::exit(2);
+    }
+    gWavFailed = false;
+    WriteWavHeader(gWav, 0);
   }
 }
 
@@ -135,21 +143,30 @@ void AudioAdvanceTo(int ms) {
     MixAudio(gBlock, n);
     if (gWav && std::fwrite(gBlock, 4, static_cast<size_t>(n), gWav) == static_cast<size_t>(n))
       gWavFrames += n;
+    else if (gWav)
+      gWavFailed = true;
     gMixedFrames += n;
   }
 }
 
-void AudioFinish() {
+bool AudioFinish() {
   if (gDevice) {
     SDL_CloseAudioDevice(gDevice);
     gDevice = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  bool ok = true;
   if (gWav) {
-    std::fseek(gWav, 0, SEEK_SET);
-    WriteWavHeader(gWav, gWavFrames);
-    if (std::fclose(gWav) != 0) std::fprintf(stderr, "varko-zeel: cannot finish the audio output\n");
+    // Sent into a pipe, the stream cannot go back to its header: that is no
+    // failure, the header just keeps its length of 0.
+    if (std::fseek(gWav, 0, SEEK_SET) == 0) WriteWavHeader(gWav, gWavFrames);
+    ok = !gWavFailed && !std::ferror(gWav);
+    ok = std::fclose(gWav) == 0 && ok;
+    if (!ok)
+      std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", GetRunOptions().audioOut.c_str(),
+                   std::strerror(errno));
     gWav = nullptr;
   }
   gStarted = false;  // a later AudioStart begins afresh
+  return ok;
 }

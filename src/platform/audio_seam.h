@@ -11,7 +11,8 @@ void AudioStart(bool headless);
 // --audio-out. Called by Present after the clock advanced and by Delay.
 void AudioAdvanceTo(int ms);
 // Finishes --audio-out (WAV header) and closes the device. Called by EndRun.
-void AudioFinish();
+// False (with a message) when --audio-out could not be written whole.
+bool AudioFinish();
 
 // ---- implemented by the video/harness part ----------------------------------
 // Writes one line to --sound-log when the current frame is logged: the frame

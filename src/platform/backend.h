@@ -96,6 +96,10 @@ inline const char* AssetPath(const char* path, std::string& buf) {
 // FIFO, a device), without ever waiting in open().
 std::FILE* OpenRegularFile(const char* path);
 
+// Writes a PNG of the pixels into an open file (a screenshot whose path was
+// opened at start); false when it could not be written whole.
+bool WritePngTo(std::FILE* file, const uint32_t* argb, int width, int height);
+
 // ---- clock (clock.cpp) -------------------------------------------------------
 
 // Starts both clocks from 0.

@@ -27,6 +27,8 @@ std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
 std::FILE* gDumpEvery = nullptr;
+std::FILE* gDumpFile = nullptr;  // --dump-state without --dump-every, written at the end
+std::FILE* gShotFile = nullptr;  // --screenshot, written at the end
 long gLastDumpedFrame = -1;
 
 const char* const kUsage =
@@ -103,6 +105,20 @@ std::FILE* OpenOutput(const std::string& path) {
     std::exit(2);
   }
   return f;
+}
+
+// Closes an output; false (with a message) when anything written to it was
+// lost. Only ever writes into the file: nothing is deleted or replaced.
+bool CloseOutput(std::FILE*& f, const std::string& path) {
+  if (!f) return true;
+  errno = 0;
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  ok = std::fclose(f) == 0 && ok;
+  f = nullptr;
+  if (!ok)
+    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path.c_str(),
+                 errno ? std::strerror(errno) : "write failed");
+  return ok;
 }
 
 bool FrameLogged(long frame) {
@@ -313,15 +329,18 @@ void PlatformStart(const RunOptions& options) {
                  std::strerror(errno));
     std::exit(2);
   }
-  for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery}) {
+  for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery, &gDumpFile, &gShotFile}) {
     if (*f) std::fclose(*f);
     *f = nullptr;
   }
   gLastDumpedFrame = -1;
+  // Every output is opened now, so that a path that cannot be written ends
+  // the run before it starts rather than after it.
   if (!gOptions.drawLog.empty()) gDrawLog = OpenOutput(gOptions.drawLog);
   if (!gOptions.soundLog.empty()) gSoundLog = OpenOutput(gOptions.soundLog);
   if (!gOptions.frameTimes.empty()) gFrameTimes = OpenOutput(gOptions.frameTimes);
-  if (!gOptions.dumpState.empty() && gOptions.dumpEvery > 0) gDumpEvery = OpenOutput(gOptions.dumpState);
+  if (!gOptions.dumpState.empty()) (gOptions.dumpEvery > 0 ? gDumpEvery : gDumpFile) = OpenOutput(gOptions.dumpState);
+  if (!gOptions.screenshot.empty()) gShotFile = OpenOutput(gOptions.screenshot);
   SetVirtualJoystickCount(gOptions.joysticks);
   UseBackend(gOptions.headless ? kHeadlessBackend : kSdlBackend);
   StartClock();
@@ -334,33 +353,32 @@ void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
 
 void EndRun(int status) {
-  if (!gOptions.dumpState.empty()) {
-    if (gDumpEvery) {
-      if (gLastDumpedFrame != PresentCount()) {
-        WriteDump(gDumpEvery);
-        std::fputc('\n', gDumpEvery);
-      }
-      std::fclose(gDumpEvery);
-      gDumpEvery = nullptr;
-    } else if (std::FILE* f = std::fopen(gOptions.dumpState.c_str(), "w")) {
-      WriteDump(f);
-      std::fclose(f);
-    } else {
-      std::fprintf(stderr, "varko-zeel: cannot write %s\n", gOptions.dumpState.c_str());
+  bool written = true;
+  if (gDumpEvery) {
+    if (gLastDumpedFrame != PresentCount()) {
+      WriteDump(gDumpEvery);
+      std::fputc('\n', gDumpEvery);
     }
+    written = CloseOutput(gDumpEvery, gOptions.dumpState) && written;
   }
-  if (!gOptions.screenshot.empty()) {
+  if (gDumpFile) {
+    WriteDump(gDumpFile);
+    written = CloseOutput(gDumpFile, gOptions.dumpState) && written;
+  }
+  if (gShotFile) {
     if (!FramePixels())
       std::fprintf(stderr, "varko-zeel: no screenshot: the display was never opened\n");
     else
-      WritePng(gOptions.screenshot.c_str(), FramePixels(), DisplayWidth(), DisplayHeight());
+      written = WritePngTo(gShotFile, FramePixels(), DisplayWidth(), DisplayHeight()) && written;
+    written = CloseOutput(gShotFile, gOptions.screenshot) && written;
   }
-  for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes}) {
-    if (*f) std::fclose(*f);
-    *f = nullptr;
-  }
-  AudioFinish();
+  written = CloseOutput(gDrawLog, gOptions.drawLog) && written;
+  written = CloseOutput(gSoundLog, gOptions.soundLog) && written;
+  written = CloseOutput(gFrameTimes, gOptions.frameTimes) && written;
+  written = AudioFinish() && written;
   ActiveBackend().stop();
   std::fflush(stdout);
+  // Whoever reads the outputs must not take a run that lost some for whole.
+  if (!written && status == 0) status = 2;
   std::exit(status);
 }

@@ -503,18 +503,31 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) 
   return AnyRowsMeet(left, right, std::min(A.rows, B.rows), shift);
 }
 
-bool WritePng(const char* path, const uint32_t* argb, int width, int height) {
-  if (!path || !argb || width <= 0 || height <= 0) return false;
+bool vzp::WritePngTo(std::FILE* file, const uint32_t* argb, int width, int height) {
+  if (!file || !argb || width <= 0 || height <= 0) return false;
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   img.width = static_cast<png_uint_32>(width);
   img.height = static_cast<png_uint_32>(height);
   img.format = PNG_FORMAT_BGRA;
-  if (!png_image_write_to_file(&img, path, 0, argb, 0, nullptr)) {
-    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path, img.message);
-    png_image_free(&img);
+  const bool ok = png_image_write_to_stdio(&img, file, 0, argb, 0, nullptr) != 0;
+  if (!ok) std::fprintf(stderr, "varko-zeel: cannot write the picture: %s\n", img.message);
+  png_image_free(&img);
+  return ok && std::fflush(file) == 0 && !std::ferror(file);
+}
+
+// Unlike libpng's own writer to a named file, a failure removes nothing:
+// the name may belong to a device or to anything else that was there.
+bool WritePng(const char* path, const uint32_t* argb, int width, int height) {
+  if (!path || !argb || width <= 0 || height <= 0) return false;
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path, std::strerror(errno));
     return false;
   }
-  return true;
+  bool ok = WritePngTo(f, argb, width, height);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "varko-zeel: cannot write %s\n", path);
+  return ok;
 }

@@ -47,6 +47,26 @@ grep -q "nul.txt line 2" err.txt || fail "the line with the NUL byte is named: $
 grep -q '"frame":0,' zero.json || fail "--frames 0 dumps frame 0: $(head -c 80 zero.json)"
 ! grep -q '^Present$' zero.txt || fail "--frames 0 presented a frame"
 
+# Outputs: a path that cannot be opened stops the run at once (status 2); a
+# write that fails (a full device) is reported and gives status 2 too.
+for flag in --dump-state --draw-log --sound-log --frame-times --audio-out --screenshot; do
+  timeout 60 "$game" --headless --data "$data" --answers no --frames 100000000 $flag nowhere/out 2>err.txt
+  [ $? -eq 2 ] || fail "$flag into a missing folder exits 2"
+  grep -q "cannot write .*nowhere/out" err.txt || fail "$flag into a missing folder: $(cat err.txt)"
+  if [ -w /dev/full ]; then
+    "$game" --headless --data "$data" --answers no --frames 30 $flag /dev/full 2>err.txt
+    [ $? -eq 2 ] || fail "$flag into a full device exits 2"
+    grep -q "cannot write /dev/full" err.txt || fail "$flag into a full device: $(cat err.txt)"
+  fi
+done
+# A failed screenshot removes nothing, least of all a device node.
+if mknod fulldev c 1 7 2>/dev/null; then
+  "$game" --headless --data "$data" --answers no --frames 3 --screenshot fulldev 2>err.txt
+  [ $? -eq 2 ] || fail "a screenshot into a full device exits 2"
+  [ -c fulldev ] || fail "the failed screenshot removed the device node"
+  rm -f fulldev
+fi
+
 printf '3 hop Left\n' > bad.txt
 "$game" --headless --data "$data" --script bad.txt --frames 3 2>err.txt; [ $? -eq 2 ] || fail "a bad script exits 2"
 grep -q "bad.txt line 1" err.txt || fail "the bad script line is named: $(cat err.txt)"
