@@ -33,9 +33,6 @@ const std::vector<DrawCall>& CapturedFrame(int width);
 // Replays calls through our own compositor.
 void ReplayOurs(const std::vector<DrawCall>& calls);
 
-// Allocations (malloc, calloc, realloc, new) made by the process so far.
-long Allocations();
-
 // Median of the values (the vector is reordered).
 double Median(std::vector<double>& v);
 double NowSeconds();

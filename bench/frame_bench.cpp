@@ -238,12 +238,12 @@ void BM_PlayAllocations(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     bench::EnterBusyScene(640);
-    const long before = bench::Allocations();
+    const long before = AllocationCount();
     for (long f = 0; f < frames; ++f) {
       if (f % 150 == 0 || gs.levelEnd != LEVEL_PLAYING) gs = bench::BusyScene(640);
       PlayFrame();
     }
-    allocations += bench::Allocations() - before;
+    allocations += AllocationCount() - before;
   }
   state.counters["allocations"] = static_cast<double>(allocations);
   state.counters["frames"] = static_cast<double>(frames * static_cast<long>(state.iterations()));

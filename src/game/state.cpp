@@ -13,8 +13,8 @@ void InitGameState() {
 
 void WriteStateJson(std::FILE* out, const GameState& s) {
   std::fprintf(out, "{\"frame\":%ld,\"millisecs\":%d", PresentCount(), MilliSecs());
-#define VZ_SCALAR(name) std::fprintf(out, ",\"" #name "\":%d", s.name);
-#define VZ_ARRAY(name, count)                                        \
+#define VZ_SCALAR(name, range, owner) std::fprintf(out, ",\"" #name "\":%d", s.name);
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner)          \
   std::fprintf(out, ",\"" #name "\":[");                             \
   for (int i = 0; i < (count); ++i) std::fprintf(out, i ? ",%d" : "%d", s.name[i]); \
   std::fputc(']', out);
@@ -22,6 +22,24 @@ void WriteStateJson(std::FILE* out, const GameState& s) {
 #undef VZ_SCALAR
 #undef VZ_ARRAY
   std::fprintf(out, ",\"randState\":%llu}", static_cast<unsigned long long>(s.randState));
+}
+
+PlayerRecord GetPlayerRecord(const GameState& s, int p) {
+  PlayerRecord r;
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) VZ_IF_PLAYER_##owner(r.name = s.name[p];)
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  return r;
+}
+
+void SetPlayerRecord(GameState& s, int p, const PlayerRecord& r) {
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) VZ_IF_PLAYER_##owner(s.name[p] = r.name;)
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
 }
 
 namespace {
@@ -36,8 +54,8 @@ void Mix(uint64_t& h, int32_t v) {
 
 uint64_t HashState(const GameState& s) {
   uint64_t h = 14695981039346656037ull;
-#define VZ_SCALAR(name) Mix(h, s.name);
-#define VZ_ARRAY(name, count) for (int i = 0; i < (count); ++i) Mix(h, s.name[i]);
+#define VZ_SCALAR(name, range, owner) Mix(h, s.name);
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) for (int i = 0; i < (count); ++i) Mix(h, s.name[i]);
   VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
 #undef VZ_SCALAR
 #undef VZ_ARRAY

@@ -25,54 +25,128 @@ constexpr int EXPLOSION_SLOTS = 10;
 constexpr int SPARKLE_SLOTS = 10;
 constexpr int ANIMAL_SLOTS = 20;
 
-// S(name): one 32-bit scalar. A(name, count): a table of count entries.
-#define VZ_STATE_FIELDS(S, A)                                                 \
-  /* shell: display, level flow, level end */                                 \
-  S(screenWidth) S(levelNumber) S(levelEnd) S(screenBrightness) S(cheatMode)  \
-  S(emeraldsCollected) S(resumeMark)                                          \
-  /* level: the live tile map, ring list and tile animation */               \
-  A(levelMap, LEVEL_CELLS) S(tileSet) S(springTimer)                          \
-  A(ringX, RING_SLOTS) A(ringY, RING_SLOTS) A(ringOwner, RING_SLOTS)          \
-  A(ringHomeX, RING_SLOTS) A(ringHomeY, RING_SLOTS)                           \
-  A(ringHomeOwner, RING_SLOTS)                                                \
-  /* players */                                                               \
-  A(playerControl, PLAYERS) A(playerDir, PLAYERS) A(playerJumpHeld, PLAYERS)  \
-  A(playerState, PLAYERS) A(playerTimer, PLAYERS) A(playerFacing, PLAYERS)    \
-  A(playerFrame, PLAYERS) A(playerPace, PLAYERS) A(playerPaceTick, PLAYERS)   \
-  A(playerBallTick, PLAYERS) A(playerStepTick, PLAYERS)                       \
-  A(playerStraightUp, PLAYERS) A(playerJumpLatch, PLAYERS)                    \
-  A(playerLook, PLAYERS) A(playerX, PLAYERS) A(playerY, PLAYERS)              \
-  A(playerAirTime, PLAYERS) A(playerInvuln, PLAYERS) A(playerLives, PLAYERS)  \
-  A(playerRings, PLAYERS) S(lastDeathX)                                       \
-  /* world objects: enemies and the boss */                                   \
-  A(enemyX, ENEMY_SLOTS) A(enemyY, ENEMY_SLOTS) A(enemyFrame, ENEMY_SLOTS)    \
-  A(enemyKind, ENEMY_SLOTS) A(enemyState, ENEMY_SLOTS)                        \
-  A(enemyStep, ENEMY_SLOTS) A(enemyAnimTimer, ENEMY_SLOTS)                    \
-  A(enemyFacing, ENEMY_SLOTS)                                                 \
-  S(spawnInterval) S(maxActiveEnemies) S(enemyQuota) S(spawnTimer)            \
-  S(enemiesSpawned)                                                           \
-  S(spikeDrop) S(bossFace) S(bossTarget) S(bossHits) S(bossHitTimer)          \
-  /* projectiles and effects */                                               \
-  A(fireballX, FIREBALL_SLOTS) A(fireballY, FIREBALL_SLOTS)                   \
-  A(fireballDir, FIREBALL_SLOTS)                                              \
-  A(explosionX, EXPLOSION_SLOTS) A(explosionY, EXPLOSION_SLOTS)               \
-  A(explosionFrame, EXPLOSION_SLOTS) A(explosionTimer, EXPLOSION_SLOTS)       \
-  A(sparkleX, SPARKLE_SLOTS) A(sparkleY, SPARKLE_SLOTS)                       \
-  A(sparkleBase, SPARKLE_SLOTS) A(sparkleStep, SPARKLE_SLOTS) S(sparkleLast)  \
-  A(animalX, ANIMAL_SLOTS) A(animalY, ANIMAL_SLOTS)                           \
-  A(animalPhase, ANIMAL_SLOTS) A(animalDir, ANIMAL_SLOTS)                     \
-  A(animalType, ANIMAL_SLOTS) S(animalsFreed)                                 \
-  S(ringAnimTimer) S(ringAnimFrame)                                           \
-  /* presentation: sky, zone clock, level banner */                           \
-  S(skyScroll) S(skyScrollTimer) S(clockMinutes) S(clockSeconds)              \
-  S(clockFrame) S(bannerNameX) S(bannerCircleX) S(bannerTimer)                \
-  /* audio: music hand-over */                                                \
-  S(musicTrack) S(musicIntroLength) S(musicChannel) S(musicLoopChannel)       \
-  S(musicStartTime)
+// The state list: one row a field, in the order of the dump and the hash.
+//   S(name, range, owner)                     one 32-bit scalar
+//   A(name, count, range, free, freeWhen, owner)  a table of count entries
+// range: what the field holds in play, as a test of its value v (entry i of
+// state s); free: the marker entry i holds while freeWhen says its slot is
+// empty (then the range does not apply; `false` for tables without free
+// slots); owner: the module that writes it. The struct, the JSON dump, the
+// hash and the range checker (game/ranges.cpp) are all made from this list.
+#define VZ_IF_PLAYER_player(x) x
+#define VZ_IF_PLAYER_shell(x)
+#define VZ_IF_PLAYER_level(x)
+#define VZ_IF_PLAYER_objects(x)
+#define VZ_IF_PLAYER_audio(x)
+
+#define VZ_STATE_FIELDS(S, A)                                                                              \
+  /* shell: display, level flow, level end */                                                              \
+  S(screenWidth, (v == 640 || v == 1024), shell)                                                           \
+  /* past the final level only while the game's end is played */                                          \
+  S(levelNumber, (In(v, 1, s.levelEnd == LEVEL_GAME_DONE ? FINAL_LEVEL + 1 : FINAL_LEVEL)), shell)         \
+  S(levelEnd, (In(v, LEVEL_PLAYING, LEVEL_GAME_DONE)), shell)                                              \
+  S(screenBrightness, (In(v, -2000, 1500)), shell)                                                         \
+  S(cheatMode, (In(v, 0, 1)), shell)                                                                       \
+  S(emeraldsCollected, (In(v, 0, ZONES)), shell)                                                           \
+  S(resumeMark, (In(v, 0, 1)), shell)                                                                      \
+  /* level: the live tile map, ring list and tile animation */                                             \
+  A(levelMap, LEVEL_CELLS, (In(v, TILE_EMPTY, TILE_KINDS - 1)), 0, false, level)                           \
+  S(tileSet, (In(v, 0, ZONES)), level)                                                                     \
+  S(springTimer, (In(v, 0, 15)), level)                                                                    \
+  A(ringX, RING_SLOTS, (In(v, -10, 1018)), RING_FREE_XY, s.ringOwner[i] == SLOT_FREE, objects)             \
+  A(ringY, RING_SLOTS, (In(v, -2000, 2000)), RING_FREE_XY, s.ringOwner[i] == SLOT_FREE, objects)           \
+  A(ringOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), 0, false, objects)                        \
+  A(ringHomeX, RING_SLOTS, (In(v, 0, 1023)), RING_FREE_XY, s.ringHomeOwner[i] == SLOT_FREE, level)         \
+  A(ringHomeY, RING_SLOTS, (In(v, 0, 767)), RING_FREE_XY, s.ringHomeOwner[i] == SLOT_FREE, level)          \
+  A(ringHomeOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), 0, false, objects)                    \
+  /* players */                                                                                            \
+  A(playerControl, PLAYERS, (In(v, CONTROL_NONE, CONTROL_KEYS_B)), 0, false, player)                       \
+  A(playerDir, PLAYERS, (In(v, DIR_NONE, DIR_DOWN_RIGHT)), 0, false, player)                               \
+  A(playerJumpHeld, PLAYERS, (In(v, 0, 1)), 0, false, player)                                              \
+  A(playerState, PLAYERS, (In(v, PLAYER_OUT, PLAYER_HURT_AHEAD) || v == PLAYER_RESPAWN), 0, false, player) \
+  A(playerTimer, PLAYERS, (In(v, 0, 100000)), 0, false, player)                                            \
+  A(playerFacing, PLAYERS, (v == FACING_LEFT || v == FACING_RIGHT), 0, false, player)                      \
+  A(playerFrame, PLAYERS, (In(v, 0, 32)), 0, false, player)                                                \
+  A(playerPace, PLAYERS, (In(v, 0, 40)), 0, false, player)                                                 \
+  A(playerPaceTick, PLAYERS, (In(v, 0, 20)), 0, false, player)                                             \
+  A(playerBallTick, PLAYERS, (In(v, 0, 7)), 0, false, player)                                              \
+  A(playerStepTick, PLAYERS, (In(v, 0, 64)), 0, false, player)                                             \
+  A(playerStraightUp, PLAYERS, (In(v, 0, 1)), 0, false, player)                                            \
+  A(playerJumpLatch, PLAYERS, (In(v, 0, 1)), 0, false, player)                                             \
+  A(playerLook, PLAYERS, (In(v, -236, 218)), 0, false, player)                                             \
+  A(playerX, PLAYERS, (In(v, -10, 989)), 0, false, player)                                                 \
+  A(playerY, PLAYERS, (In(v, -3000, 3000)), 0, false, player)                                              \
+  A(playerAirTime, PLAYERS, (In(v, 0, 25)), 0, false, player)                                              \
+  A(playerInvuln, PLAYERS, (In(v, 0, 300)), 0, false, player)                                              \
+  /* below 0 too: a player who ran out comes back and can die again */                                    \
+  A(playerLives, PLAYERS, (In(v, -1000000, 1000000)), 0, false, player)                                    \
+  A(playerRings, PLAYERS, (In(v, 0, 100000)), 0, false, player)                                            \
+  S(lastDeathX, (In(v, -10, 989)), player)                                                                 \
+  /* world objects: enemies and the boss (only ever in BOSS_SLOT) */                                       \
+  A(enemyX, ENEMY_SLOTS, (In(v, -200, 1200)), ENEMY_FREE_XY, s.enemyKind[i] == SLOT_FREE, objects)         \
+  A(enemyY, ENEMY_SLOTS, (In(v, -200, 1000)), ENEMY_FREE_XY, s.enemyKind[i] == SLOT_FREE, objects)         \
+  A(enemyFrame, ENEMY_SLOTS, (In(v, 0, 15)), SLOT_FREE, s.enemyKind[i] == SLOT_FREE, objects)              \
+  A(enemyKind, ENEMY_SLOTS, (In(v, 0, ENEMY_DARTER) || (v == BOSS_KIND && i == BOSS_SLOT)), SLOT_FREE,     \
+    s.enemyKind[i] == SLOT_FREE, objects)                                                                  \
+  A(enemyState, ENEMY_SLOTS, (In(v, 0, BOSS_DIVE)), SLOT_FREE, s.enemyKind[i] == SLOT_FREE, objects)       \
+  A(enemyStep, ENEMY_SLOTS, (In(v, 0, 3)), SLOT_FREE, s.enemyKind[i] == SLOT_FREE, objects)                \
+  /* a freed slot keeps its animation timer */                                                             \
+  A(enemyAnimTimer, ENEMY_SLOTS, (In(v, SLOT_FREE, 1000)), 0, false, objects)                              \
+  A(enemyFacing, ENEMY_SLOTS, (In(v, 0, 8)), SLOT_FREE, s.enemyKind[i] == SLOT_FREE, objects)              \
+  S(spawnInterval, (In(v, 250, 500)), objects)                                                             \
+  S(maxActiveEnemies, (In(v, 5, ENEMY_SLOTS)), objects)                                                    \
+  S(enemyQuota, (In(v, 10, 35)), objects)                                                                  \
+  /* the interval can shrink under a running timer at a zone change */                                    \
+  S(spawnTimer, (In(v, 0, 500)), objects)                                                                  \
+  S(enemiesSpawned, (In(v, 0, s.enemyQuota)), objects)                                                     \
+  S(spikeDrop, (In(v, 0, 55)), objects)                                                                    \
+  S(bossFace, (In(v, BOSS_FACE_CALM, BOSS_FACE_BEATEN)), objects)                                          \
+  S(bossTarget, (In(v, 0, PLAYERS - 1)), objects)                                                          \
+  S(bossHits, (In(v, 0, 8)), objects)                                                                      \
+  S(bossHitTimer, (In(v, 0, 91)), objects)                                                                 \
+  /* projectiles and effects */                                                                            \
+  A(fireballX, FIREBALL_SLOTS, (In(v, -15, 1025)), FIREBALL_FREE_XY, s.fireballDir[i] == SLOT_FREE, objects) \
+  A(fireballY, FIREBALL_SLOTS, (In(v, -15, 770)), FIREBALL_FREE_XY, s.fireballDir[i] == SLOT_FREE, objects)  \
+  A(fireballDir, FIREBALL_SLOTS, (OneOf(v, {SLOT_FREE, 1, 2, 5, 6})), 0, false, objects)                   \
+  A(explosionX, EXPLOSION_SLOTS, (In(v, -300, 1300)), EXPLOSION_FREE_XY, s.explosionFrame[i] == SLOT_FREE, \
+    objects)                                                                                               \
+  A(explosionY, EXPLOSION_SLOTS, (In(v, -300, 1100)), EXPLOSION_FREE_XY, s.explosionFrame[i] == SLOT_FREE, \
+    objects)                                                                                               \
+  A(explosionFrame, EXPLOSION_SLOTS, (In(v, SLOT_FREE, 4)), 0, false, objects)                             \
+  A(explosionTimer, EXPLOSION_SLOTS, (In(v, 0, 12)), SLOT_FREE, s.explosionFrame[i] == SLOT_FREE, objects) \
+  A(sparkleX, SPARKLE_SLOTS, (In(v, -20, 1040)), RING_FREE_XY, s.sparkleBase[i] == SLOT_FREE, objects)     \
+  A(sparkleY, SPARKLE_SLOTS, (In(v, -2000, 2000)), RING_FREE_XY, s.sparkleBase[i] == SLOT_FREE, objects)   \
+  A(sparkleBase, SPARKLE_SLOTS, (OneOf(v, {SLOT_FREE, 16, 20, 24, 28, 32})), 0, false, objects)            \
+  A(sparkleStep, SPARKLE_SLOTS, (In(v, 0, 3)), SLOT_FREE, s.sparkleBase[i] == SLOT_FREE, objects)          \
+  S(sparkleLast, (In(v, 0, SPARKLE_SLOTS - 1)), objects)                                                   \
+  A(animalX, ANIMAL_SLOTS, (In(v, -30, 1024)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
+  A(animalY, ANIMAL_SLOTS, (In(v, -100, 780)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
+  A(animalPhase, ANIMAL_SLOTS, (In(v, -1, 2)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
+  A(animalDir, ANIMAL_SLOTS, (OneOf(v, {ANIMAL_FREE, 0, 21})), 0, false, objects)                          \
+  A(animalType, ANIMAL_SLOTS, (OneOf(v, {0, 3, 6, 9, 12, 15, 18})), ANIMAL_FREE,                           \
+    s.animalDir[i] == ANIMAL_FREE, objects)                                                                \
+  S(animalsFreed, (In(v, 0, 30)), objects)                                                                 \
+  S(ringAnimTimer, (In(v, 0, 8)), objects)                                                                 \
+  S(ringAnimFrame, (In(v, 0, 3)), objects)                                                                 \
+  /* presentation: sky, zone clock, level banner */                                                        \
+  S(skyScroll, (In(v, -1024, 0)), level)                                                                   \
+  S(skyScrollTimer, (In(v, 0, 2)), level)                                                                  \
+  S(clockMinutes, (In(v, 0, 20)), shell)                                                                   \
+  S(clockSeconds, (In(v, 0, 59)), shell)                                                                   \
+  S(clockFrame, (In(v, 0, 74)), shell)                                                                     \
+  S(bannerNameX, (In(v, -180, 420)), shell)                                                                \
+  S(bannerCircleX, (In(v, 300, 1140)), shell)                                                              \
+  S(bannerTimer, (In(v, 0, 300)), shell)                                                                   \
+  /* audio: music hand-over */                                                                             \
+  S(musicTrack, (In(v, MUSIC_ZONE_FIRST, MUSIC_CREDITS)), audio)                                           \
+  S(musicIntroLength, (In(v, 0, 600000)), audio)                                                           \
+  S(musicChannel, (v >= 0), audio)                                                                         \
+  S(musicLoopChannel, (v >= 0), audio)                                                                     \
+  S(musicStartTime, (v >= 0), audio)
 
 struct GameState {
-#define VZ_SCALAR(name) int32_t name;
-#define VZ_ARRAY(name, count) int32_t name[count];
+#define VZ_SCALAR(name, range, owner) int32_t name;
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) int32_t name[count];
   VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
 #undef VZ_SCALAR
 #undef VZ_ARRAY
@@ -80,6 +154,18 @@ struct GameState {
   uint64_t randState;
 };
 static_assert(std::is_trivially_copyable_v<GameState>);
+
+// The player record: every table the list gives to the player module, the
+// entries of one player (the level checker searches on these).
+struct PlayerRecord {
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) VZ_IF_PLAYER_##owner(int32_t name;)
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+};
+PlayerRecord GetPlayerRecord(const GameState& s, int p);
+void SetPlayerRecord(GameState& s, int p, const PlayerRecord& record);
 
 // The one live game. Tools such as the level checker work on copies.
 extern GameState gs;

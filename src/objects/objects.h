@@ -19,6 +19,9 @@ void PlaceBoss();
 void HitBoss();
 
 void UpdateRings();
+// The pickup test: player p, in a state that collects, overlaps ring i as
+// drawn (whoever owns it).
+bool PlayerTouchesRing(int p, int i);
 void DropRings(int player, int count);
 
 void SpawnFireball(int x, int y, int dir);

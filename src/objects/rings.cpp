@@ -49,10 +49,7 @@ void UpdateRings() {
         gs.ringOwner[i] = 4 * k;
         gs.ringHomeOwner[i] = 4 * k;
       }
-      const int st = gs.playerState[j];
-      if (st >= 0 && st <= 11 && gs.ringOwner[i] == 4 * j &&
-          PixelOverlap(imgRingProbe, gs.ringX[i], gs.ringY[i], 0, imgPlayer[j], gs.playerX[j],
-                       gs.playerY[j], gs.playerFrame[j] + gs.playerFacing[j])) {
+      if (gs.ringOwner[i] == 4 * j && PlayerTouchesRing(j, i)) {
         StartSparkle(gs.ringX[i], gs.ringY[i], gs.ringOwner[i] + 16);
         gs.playerRings[j] += 1;
         PlayEffect(SFX_RING, j);
@@ -76,6 +73,13 @@ void UpdateRings() {
   } else if (gs.levelNumber < FINAL_LEVEL && gs.bossHits < 1) {
     gs.bossHits = 1;  // the boss cannot fall while a ring is left
   }
+}
+
+bool PlayerTouchesRing(int p, int i) {
+  const int st = gs.playerState[p];
+  return st >= PLAYER_STAND && st <= PLAYER_BALANCE &&
+         PixelOverlap(imgRingProbe, gs.ringX[i], gs.ringY[i], 0, imgPlayer[p], gs.playerX[p], gs.playerY[p],
+                      gs.playerFrame[p] + gs.playerFacing[p]);
 }
 
 void DropRings(int player, int count) {

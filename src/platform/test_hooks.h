@@ -33,3 +33,7 @@ int CreateSound(const int16_t* interleavedStereo, int frameCount, int loop);
 // (interleaved 16-bit). The audio device calls it; tests call it
 // directly.
 void MixAudio(int16_t* out, int frameCount);
+
+// C++ allocations (new, new[], nothrow forms) made by the process so far.
+// Referring to it links in the counting allocator (platform/allocations.cpp).
+long AllocationCount();

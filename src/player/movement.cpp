@@ -386,3 +386,10 @@ void UpdatePlayer(int p) {
   if (gs.playerState[p] != PLAYER_JUMP && gs.playerState[p] != PLAYER_SPRUNG) gs.playerStraightUp[p] = 0;
   ViewLimits(p, inPlay);
 }
+
+void StepPlayer(int p) {
+  ReadPlayerInput(p);
+  UpdatePlayer(p);
+  MovePlayer(p);
+  CollidePlayerTerrain(p);
+}

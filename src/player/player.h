@@ -17,6 +17,9 @@ void NewGamePlayers();           // new-game values for all four (playerControl 
 // in play yet.
 void PlaceNewGamePlayers();
 void LevelStartPlayers();        // steps 1-3 of the level start
+// One player's part of the frame's update step, in the frame loop's order:
+// input, movement state, motion, terrain.
+void StepPlayer(int p);
 void ReadPlayerInput(int p);
 void UpdatePlayer(int p);
 void MovePlayer(int p);

@@ -113,10 +113,7 @@ void UpdateGame() {
   int stepped = 0;
   for (int p = 0; p < PLAYERS; ++p) {
     if (gs.playerState[p] == PLAYER_OUT) continue;
-    ReadPlayerInput(p);
-    UpdatePlayer(p);
-    MovePlayer(p);
-    CollidePlayerTerrain(p);
+    StepPlayer(p);
     ++stepped;
   }
   if (stepped == 0) gs.levelEnd = LEVEL_NO_PLAYERS;

@@ -20,6 +20,7 @@ void SetUpTableLevel(int level, int seed) {
   LoadLevel();
   UpdateRings();
   ApplyZoneParameters(level);
+  ResetLevelBanner();  // the level start places the banner
   if (IsBossLevel(level)) PlaceBoss();
   gs.levelEnd = 0;
 }

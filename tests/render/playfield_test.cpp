@@ -414,9 +414,9 @@ TEST_F(Playfield, DrawingAFrameAllocatesNothing) {
   gs.fireballDir[0] = 1;
   gs.bannerTimer = 10;
   DrawGameScreen();
-  const long before = rtest::Allocations();
+  const long before = AllocationCount();
   for (int i = 0; i < 50; ++i) DrawGameScreen();
-  EXPECT_EQ(rtest::Allocations(), before);
+  EXPECT_EQ(AllocationCount(), before);
 }
 
 }  // namespace

@@ -43,8 +43,6 @@ std::vector<std::vector<std::string>> Frames(const std::vector<std::string>& lin
 // Colour of every test image's pixels (opaque), for pixel checks.
 uint32_t ImageColour(int image);
 
-// C++ allocations made so far by this test process.
-long Allocations();
 
 // Game state as at the start of a level with nobody in the game, nothing
 // in any pool, an empty map, the banner over and full brightness.

@@ -34,6 +34,7 @@
 #include "game/assets.h"
 #include "game/state.h"
 #include "level/level.h"
+#include "objects/objects.h"
 #include "levelparse.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -56,37 +57,21 @@ constexpr Input kInputs[] = {
     {false, false, false, true},  {true, false, false, true},  {false, true, false, true},
 };
 
-// The part of the state one player's moves can change.
+// The part of the state one player's moves can change: the player's record
+// and the pressed springs.
 struct Node {
-  int32_t dir, jumpHeld, state, timer, facing, frame, pace, paceTick, ballTick, stepTick,
-      straightUp, jumpLatch, look, x, y, airTime, invuln;
+  PlayerRecord r;
   int32_t springTimer;
-  int16_t pressed[2];  // cells of pressed springs (tile 4), -1 = none
+  int16_t pressed[2];  // cells of pressed springs, -1 = none
 };
 
 void Save(int p, Node& n) {
-  n.dir = gs.playerDir[p];
-  n.jumpHeld = gs.playerJumpHeld[p];
-  n.state = gs.playerState[p];
-  n.timer = gs.playerTimer[p];
-  n.facing = gs.playerFacing[p];
-  n.frame = gs.playerFrame[p];
-  n.pace = gs.playerPace[p];
-  n.paceTick = gs.playerPaceTick[p];
-  n.ballTick = gs.playerBallTick[p];
-  n.stepTick = gs.playerStepTick[p];
-  n.straightUp = gs.playerStraightUp[p];
-  n.jumpLatch = gs.playerJumpLatch[p];
-  n.look = gs.playerLook[p];
-  n.x = gs.playerX[p];
-  n.y = gs.playerY[p];
-  n.airTime = gs.playerAirTime[p];
-  n.invuln = gs.playerInvuln[p];
+  n.r = GetPlayerRecord(gs, p);
   n.springTimer = gs.springTimer;
   n.pressed[0] = n.pressed[1] = -1;
   int found = 0;
   for (int k = 0; k < LEVEL_CELLS && found < 2; ++k)
-    if (gs.levelMap[k] == 4) n.pressed[found++] = int16_t(k);
+    if (gs.levelMap[k] == TILE_SPRING_PRESSED) n.pressed[found++] = int16_t(k);
 }
 
 // base: the level as loaded, with the player in play.
@@ -94,35 +79,20 @@ void Restore(int p, const Node& n, const GameState& base) {
   std::memcpy(gs.levelMap, base.levelMap, sizeof gs.levelMap);
   for (int16_t k : n.pressed)
     if (k >= 0) {
-      gs.levelMap[k] = 4;
-      gs.levelMap[k + LEVEL_COLUMNS] = 14;
+      gs.levelMap[k] = TILE_SPRING_PRESSED;
+      gs.levelMap[k + LEVEL_COLUMNS] = TILE_SPRING_BASE_PRESSED;
     }
   gs.springTimer = n.springTimer;
-  gs.playerDir[p] = n.dir;
-  gs.playerJumpHeld[p] = n.jumpHeld;
-  gs.playerState[p] = n.state;
-  gs.playerTimer[p] = n.timer;
-  gs.playerFacing[p] = n.facing;
-  gs.playerFrame[p] = n.frame;
-  gs.playerPace[p] = n.pace;
-  gs.playerPaceTick[p] = n.paceTick;
-  gs.playerBallTick[p] = n.ballTick;
-  gs.playerStepTick[p] = n.stepTick;
-  gs.playerStraightUp[p] = n.straightUp;
-  gs.playerJumpLatch[p] = n.jumpLatch;
-  gs.playerLook[p] = n.look;
-  gs.playerX[p] = n.x;
-  gs.playerY[p] = n.y;
-  gs.playerAirTime[p] = n.airTime;
-  gs.playerInvuln[p] = n.invuln;
+  SetPlayerRecord(gs, p, n.r);
 }
 
 // What makes two nodes play the same from here on. The animation frame, the
 // ball clock and the view offset only change the picture, and the state
 // clocks only matter where they drive motion.
 uint64_t Key(const Node& n) {
-  int timer = n.timer;
-  switch (n.state) {
+  const PlayerRecord& r = n.r;
+  int timer = r.playerTimer;
+  switch (r.playerState) {
     case PLAYER_JUMP: timer = timer > 31 ? 31 : timer; break;
     case PLAYER_SPRUNG: break;
     case PLAYER_SKID: break;
@@ -131,8 +101,9 @@ uint64_t Key(const Node& n) {
   // The pace and step clocks are left out and positions are taken in steps
   // of a few pixels: nodes that close play alike, and telling them apart
   // multiplies the search many times over for nothing.
-  const int32_t v[] = {n.jumpHeld, n.state, timer, n.facing, n.pace, n.straightUp, n.jumpLatch,
-                       n.x >> 2, n.y >> 1, n.airTime > 25 ? 26 : n.airTime / 4, n.springTimer,
+  const int32_t v[] = {r.playerJumpHeld, r.playerState, timer, r.playerFacing, r.playerPace,
+                       r.playerStraightUp, r.playerJumpLatch, r.playerX >> 2, r.playerY >> 1,
+                       r.playerAirTime > 25 ? 26 : r.playerAirTime / 4, n.springTimer,
                        n.pressed[0], n.pressed[1]};
   uint64_t h = 1469598103934665603ull;
   for (int32_t x : v) {
@@ -159,10 +130,7 @@ bool OutOfAction(int p) {
 
 // One frame of play for player p alone, as the frame loop runs it.
 void StepFrame(int p) {
-  ReadPlayerInput(p);
-  UpdatePlayer(p);
-  MovePlayer(p);
-  CollidePlayerTerrain(p);
+  StepPlayer(p);
   AnimateTiles();
 }
 
@@ -174,18 +142,11 @@ struct RingSet {
   int left = 0;
 };
 
-// The pickup test of the ring list, for the player's own rings not yet seen.
+// The game's pickup test, for the player's own rings not yet seen.
 void TouchRings(int p, RingSet& rs) {
-  const int st = gs.playerState[p];
-  if (st < 0 || st > 11) return;
-  const int x = gs.playerX[p], y = gs.playerY[p];
   for (size_t j = 0; j < rs.index.size(); ++j) {
     if (rs.reached[j]) continue;
-    const int i = rs.index[j];
-    const int rx = gs.ringX[i], ry = gs.ringY[i];
-    if (rx + 16 <= x || rx >= x + 45 || ry + 16 <= y || ry >= y + 47) continue;
-    if (PixelOverlap(imgRingProbe, rx, ry, 0, imgPlayer[p], x, y,
-                     gs.playerFrame[p] + gs.playerFacing[p])) {
+    if (PlayerTouchesRing(p, rs.index[j])) {
       rs.reached[j] = true;
       rs.effort[j] = rs.nodes;
       --rs.left;
@@ -260,7 +221,7 @@ void Search(int p, const GameState& loaded, Result& res) {
   std::vector<int> cellVisits(64 * 64 * 2, 0);
   auto distance = [&](const Node& n) {
     int best = 1 << 30;
-    const int cx = n.x + 22, cy = n.y + 23;
+    const int cx = n.r.playerX + 22, cy = n.r.playerY + 23;
     for (size_t j = 0; j < rs.index.size(); ++j) {
       if (rs.reached[j]) continue;
       const int i = rs.index[j];
@@ -270,8 +231,8 @@ void Search(int p, const GameState& loaded, Result& res) {
     return best;
   };
   auto cellOf = [](const Node& n) {
-    const int cx = std::clamp((n.x + 22) >> 4, 0, 63), cy = std::clamp((n.y + 23) >> 4, 0, 63);
-    return (cx * 64 + cy) * 2 + (n.state == PLAYER_JUMP || n.state == PLAYER_SPRUNG);
+    const int cx = std::clamp((n.r.playerX + 22) >> 4, 0, 63), cy = std::clamp((n.r.playerY + 23) >> 4, 0, 63);
+    return (cx * 64 + cy) * 2 + (n.r.playerState == PLAYER_JUMP || n.r.playerState == PLAYER_SPRUNG);
   };
   auto push = [&](const Node& n) {
     nodes.push_back(n);
@@ -339,7 +300,7 @@ void DrawPicture(const std::string& path, const Result& res) {
   SetAlpha(1.0f);
   for (int k = 0; k < LEVEL_CELLS; ++k)
     if (gs.levelMap[k] >= 0)
-      DrawFrame(imgTiles, 32 * (k % 32), 32 * (k / 32), gs.levelMap[k] + 20 * gs.tileSet);
+      DrawFrame(imgTiles, 32 * (k % 32), 32 * (k / 32), gs.levelMap[k] + TILE_KINDS * gs.tileSet);
   for (int i = 0; i < RING_SLOTS; ++i)
     if (gs.ringOwner[i] >= 0) DrawFrame(imgRings, gs.ringX[i], gs.ringY[i], gs.ringOwner[i]);
   const int startY = gs.levelNumber == 61 ? 627 : 691;
