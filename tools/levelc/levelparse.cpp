@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/codes.h"
+
 namespace levelsrc {
 namespace {
 
@@ -48,10 +50,6 @@ bool MaskSolid(int tile, int x, int y) {
     case 16: return x <= y;
     default: return false;
   }
-}
-
-bool IsHazard(int tile) {
-  return tile == 7 || tile == 8 || tile == 9 || tile == 17 || tile == 18 || tile == 19;
 }
 
 bool Solid(const Level& level, int px, int py) {
@@ -212,7 +210,7 @@ void CheckLevel(const Level& lv, Errors& errors) {
     const bool footClear = !Solid(lv, px, footY);
     const bool ground = Solid(lv, px, footY + 1);
     const int tile = lv.cells[k];
-    if (!footClear || !ground || IsHazard(tile) || tile == 3 || tile == 4) {
+    if (!footClear || !ground || IsHazardTile(tile) || tile == TILE_SPRING || tile == TILE_SPRING_PRESSED) {
       int line = lv.lineOf[k] ? lv.lineOf[k] : lv.mapLine;
       errors.push_back(Where(path, line) + "player " + std::to_string(p + 1) +
                        " does not start on safe ground (centre x " + std::to_string(px) +
