@@ -175,7 +175,7 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
 
 // A real 1-bit grey PNG of side x side pixels, all black: a few tens of
 // kilobytes for 16384 x 16384.
-std::string OneBitPng(uint32_t side) {
+[[maybe_unused]] std::string OneBitPng(uint32_t side) {  // unused under the sanitizers
   auto chunk = [](const char* type, const std::string& data) {
     std::string c;
     const uint32_t n = static_cast<uint32_t>(data.size());
