@@ -59,8 +59,8 @@ const Placement kPlacements[] = {
     {"Sound/pop.ogg", 10.0},      // an enemy destroyed
     {"Sound/bosshit.ogg", 10.0},  // the boss hit
     {"Sound/1up.ogg", 9.5},      // an extra life
-    {"Sound/jump.ogg", 6.5},     // the commonest sounds: clear, not tiring
-    {"Sound/ring.ogg", 6.0},
+    {"Sound/jump.ogg", 7.5},     // the commonest sounds: clear, not tiring
+    {"Sound/ring.ogg", 7.0},
     {"Sound/spring.ogg", 7.0},
     {"Sound/shoot.ogg", 7.5},
     {"Sound/ringout.ogg", 6.5},  // the rings scatter (comes with the hurt)
