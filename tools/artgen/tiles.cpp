@@ -156,7 +156,7 @@ int CapDepth(const Zone& z, int x) {
     case 0: return 6 + static_cast<int>(Hash(x, 0, 7) % 3) + ((Hash(x / 2, 1, 7) % 5 == 0) ? 3 : 0);  // tufts
     case 1: return 5 + static_cast<int>(std::lround(std::sin(2 * kPi * x / 16.0)));
     case 2: return 8 + static_cast<int>(std::lround(2.2 * std::sin(2 * kPi * x / 16.0) + std::sin(2 * kPi * 3 * x / 32.0)));
-    case 3: return 7;
+    case 3: return 9;
     case 4: return 5 + ((x % 7 == 2) ? 4 : 0) + ((x % 11 == 6) ? 2 : 0);  // crystal points hanging down
     case 5: return 4 + static_cast<int>(Hash(x / 3, 1, 8) % 2);
     default: {  // icing with round drips
@@ -196,10 +196,11 @@ RGB CapTex(const Zone& z, int x, int y, int depth) {
       if (y == 2 && x % 9 == 3) lvl = 1.0;
       return Shade(t, lvl, x, y);
     }
-    case 3: {  // diamond plate
+    case 3: {  // diamond plate edged with a band of hazard stripes
       if (y == 0) return t[4];
       if (bottom) return t[0];
-      if (y == depth - 2) return t[1];
+      if (y == depth - 3 || y == depth - 2) return ((x + y) / 3) % 2 ? z.accent[2] : Hex(0x201818);
+      if (y == depth - 4) return t[1];
       int u = (x + (y % 4 < 2 ? 0 : 3)) % 6;
       if (y % 2 == 1 && u == 1) return t[4];
       if (y % 2 == 0 && u == 2 && y > 0) return t[1];
