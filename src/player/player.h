@@ -11,6 +11,10 @@ constexpr int PACE_TOP = 5;
 bool JoinPlayer(int slot, int device);
 void DismissPlayers();  // every slot free again
 
+// Where player p starts a level (the top-left corner of its frame).
+int PlayerStartX(int p);
+int PlayerStartY(int level);
+
 void NewGamePlayers();           // new-game values for all four (playerControl kept)
 // Once the first level of a game is known (a direct start or a save may put
 // it past level 1): everyone stands where that level starts, even those not

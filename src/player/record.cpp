@@ -14,7 +14,7 @@ void ResetRecord(int p, int startY) {
   gs.playerBallTick[p] = 0;
   gs.playerStraightUp[p] = 0;
   gs.playerJumpLatch[p] = 0;
-  gs.playerX[p] = 400 + 60 * p;
+  gs.playerX[p] = PlayerStartX(p);
   gs.playerY[p] = startY;
   gs.playerStepTick[p] = 0;
   gs.playerAirTime[p] = 0;
@@ -23,10 +23,14 @@ void ResetRecord(int p, int startY) {
   gs.playerRings[p] = 0;
 }
 
-// The final level's floor is two rows higher.
-int LevelStartY() { return gs.levelNumber == FINAL_LEVEL ? 627 : 691; }
+int LevelStartY() { return PlayerStartY(gs.levelNumber); }
 
 }  // namespace
+
+int PlayerStartX(int p) { return 400 + 60 * p; }
+
+// The final level's floor is two rows higher.
+int PlayerStartY(int level) { return level == FINAL_LEVEL ? 627 : 691; }
 
 void NewGamePlayers() {
   for (int p = 0; p < PLAYERS; ++p) {

@@ -303,9 +303,8 @@ void DrawPicture(const std::string& path, const Result& res) {
       DrawFrame(imgTiles, 32 * (k % 32), 32 * (k / 32), gs.levelMap[k] + TILE_KINDS * gs.tileSet);
   for (int i = 0; i < RING_SLOTS; ++i)
     if (gs.ringOwner[i] >= 0) DrawFrame(imgRings, gs.ringX[i], gs.ringY[i], gs.ringOwner[i]);
-  const int startY = gs.levelNumber == 61 ? 627 : 691;
   for (int p = 0; p < PLAYERS; ++p)
-    DrawFrame(imgPlayer[p], 400 + 60 * p, startY, p < 2 ? FACING_RIGHT : FACING_LEFT);
+    DrawFrame(imgPlayer[p], PlayerStartX(p), PlayerStartY(gs.levelNumber), p < 2 ? FACING_RIGHT : FACING_LEFT);
   // Unreached rings get a red frame so they stand out.
   SetBlend(BLEND_SOLID);
   SetColour(255, 0, 0);
