@@ -197,5 +197,7 @@ void SdlStop();
 int VirtualKeyFromSdl(int scancode, int keycode);
 // Set by the SDL back-end when the window is closed.
 void RequestClose();
+// SIGTERM, SIGINT and SIGHUP become close requests; SIGPIPE is ignored.
+void CatchEndSignals();
 
 }  // namespace vzp

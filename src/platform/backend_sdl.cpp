@@ -219,6 +219,8 @@ void SdlStart() {
                  "varko-zeel: no display found (DISPLAY is not set); use --headless to run without a window\n");
     std::exit(1);
   }
+  // The platform layer catches the signals that end the game itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

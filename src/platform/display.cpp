@@ -1,6 +1,11 @@
 // The display and the frame heartbeat shared by both back-ends: opening
 // the display, Present, the window title, the mouse, the question box and
 // closing the window.
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,11 +20,32 @@ namespace {
 long gPresents = 0;
 bool gCloseRequested = false;
 bool gCloseDeferred = false;
+void (*gCloseAction)() = nullptr;
+volatile std::sig_atomic_t gSignalled = 0;
+volatile std::sig_atomic_t gAsking = 0;
+
+// A signal to end counts as closing the window. While a question box is up
+// no frame comes to notice it, and nothing has been written yet: the run
+// ends at once, as after Cancel.
+void OnEndSignal(int) {
+  if (gAsking) _exit(0);
+  gSignalled = 1;
+}
 std::string gTitle = "Varko Zeel";
 
 }  // namespace
 
 void RequestClose() { gCloseRequested = true; }
+
+void CatchEndSignals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnEndSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A warning into a closed pipe must not end the game.
+  signal(SIGPIPE, SIG_IGN);
+}
 
 const Backend* gBackend = &kHeadlessBackend;
 const Backend& ActiveBackend() { return *gBackend; }
@@ -31,6 +57,7 @@ using namespace vzp;
 
 bool CloseRequested() { return gCloseRequested; }
 void SetCloseDeferred(bool deferred) { gCloseDeferred = deferred; }
+void SetCloseAction(void (*action)()) { gCloseAction = action; }
 long PresentCount() { return gPresents; }
 
 void SetAppTitle(const char* title) {
@@ -54,7 +81,11 @@ void Present() {
   ActiveBackend().pumpEvents(gPresents);
   PaceFrame(gPresents);
   HarnessAfterPresent(gPresents);
-  if (gCloseRequested && !gCloseDeferred) EndRun(0);
+  if (gSignalled) gCloseRequested = true;
+  if (gCloseRequested && !gCloseDeferred) {
+    if (gCloseAction) gCloseAction();
+    EndRun(0);
+  }
 }
 
 void HideMouse() {
@@ -63,5 +94,10 @@ void HideMouse() {
 }
 
 int AskYesNoCancel(const char* text) {
-  return ActiveBackend().ask(text ? text : "", gTitle.c_str());
+  if (gSignalled) EndRun(0);
+  gAsking = 1;
+  const int answer = ActiveBackend().ask(text ? text : "", gTitle.c_str());
+  gAsking = 0;
+  if (gSignalled) EndRun(0);
+  return answer;
 }

@@ -342,6 +342,7 @@ void PlatformStart(const RunOptions& options) {
   if (!gOptions.dumpState.empty()) (gOptions.dumpEvery > 0 ? gDumpEvery : gDumpFile) = OpenOutput(gOptions.dumpState);
   if (!gOptions.screenshot.empty()) gShotFile = OpenOutput(gOptions.screenshot);
   SetVirtualJoystickCount(gOptions.joysticks);
+  CatchEndSignals();
   UseBackend(gOptions.headless ? kHeadlessBackend : kSdlBackend);
   StartClock();
   ActiveBackend().start(gOptions);

@@ -19,11 +19,16 @@
 // Ends the process after writing every harness output that was asked for.
 [[noreturn]] void EndRun(int status);
 
-// Closing the window. While deferred (during a level), a close request is
+// Closing the window (and SIGTERM, SIGINT, SIGHUP, which count as closing
+// it). While deferred (during a level), a close request is
 // only recorded and the game asks CloseRequested(); otherwise Present()
 // ends the run at once.
 bool CloseRequested();
 void SetCloseDeferred(bool deferred);
+// What must still happen to the game's files when a close ends the run
+// outside a level (a level-end fade, game over, the credits): run by
+// Present just before the run ends. nullptr: nothing.
+void SetCloseAction(void (*action)());
 
 // Number of Present calls made so far (the harness's frame number).
 long PresentCount();

@@ -9,6 +9,32 @@
 
 namespace {
 
+// The emerald earned by the boss level just won, until it is counted.
+bool gEmeraldDue = false;
+
+// A close of the window during the ending of a level leaves the files as
+// that ending would have: a won level counts as won (the save holds the
+// next level and its emerald), game over and the end of the game remove the
+// save, and the end of the game unlocks the high resolution version.
+void SettleFilesOnClose() {
+  switch (gs.levelEnd) {
+    case LEVEL_COMPLETE:
+      if (gEmeraldDue) gs.emeraldsCollected = gs.emeraldsCollected < 6 ? gs.emeraldsCollected + 1 : 6;
+      gEmeraldDue = false;
+      WriteSave();
+      break;
+    case LEVEL_GAME_DONE:
+      if (gs.screenWidth == 640) WriteUnlockMarker();
+      DeleteSave();
+      break;
+    case LEVEL_NO_PLAYERS:
+      DeleteSave();
+      break;
+    default:
+      break;
+  }
+}
+
 void DrawGameOverSign() {
   if (gs.screenWidth == 640) {
     DrawFrame(imgPause, 249, 230, 0);
@@ -28,6 +54,7 @@ void AwardEmerald() {
   PlayMusic();
   gs.emeraldsCollected += 1;
   if (gs.emeraldsCollected > 6) gs.emeraldsCollected = 6;
+  gEmeraldDue = false;
   int v = 0;
   do {
     Clear();
@@ -76,7 +103,10 @@ void PlayEnding() {
 
 bool FinishLevel() {
   // Only a quit keeps a close of the window waiting, until the save is written.
-  if (gs.levelEnd != LEVEL_QUIT) SetCloseDeferred(false);
+  if (gs.levelEnd != LEVEL_QUIT) {
+    SetCloseDeferred(false);
+    SetCloseAction(SettleFilesOnClose);
+  }
   StopMusic();
   int start = 255;
   int end = 0;
@@ -93,6 +123,8 @@ bool FinishLevel() {
     gs.levelNumber += 1;
     if (gs.levelNumber > FINAL_LEVEL) gs.levelEnd = LEVEL_GAME_DONE;
   }
+  // A zone finished inside 20 minutes earns its emerald.
+  gEmeraldDue = gs.levelEnd == LEVEL_COMPLETE && gs.clockMinutes < 20 && IsZoneBossLevel(gs.levelNumber - 1);
   if (gs.levelEnd == LEVEL_NO_PLAYERS) {
     start = 1500;
     end = -2000;
@@ -108,17 +140,15 @@ bool FinishLevel() {
     Present();
   } while (gs.screenBrightness > end);
 
-  const int level = gs.levelNumber;
-  // A zone finished inside 20 minutes earns its emerald.
-  if (gs.levelEnd == LEVEL_COMPLETE && gs.clockMinutes < 20 && IsZoneBossLevel(level - 1)) {
-    AwardEmerald();
-  }
+  if (gEmeraldDue) AwardEmerald();
   if (gs.levelEnd == LEVEL_NO_PLAYERS) ShowGameOver();
   if (gs.levelEnd == LEVEL_GAME_DONE) PlayEnding();
   if (gs.levelEnd == LEVEL_NO_PLAYERS || gs.levelEnd == LEVEL_GAME_DONE) {
     DeleteSave();
+    SetCloseAction(nullptr);  // the files are as they stay
     ShowMakerSplash();
   }
+  SetCloseAction(nullptr);
   SetColour(255, 255, 255);
   if (gs.levelEnd == LEVEL_QUIT) {
     if (gs.levelNumber > 1) WriteSave();

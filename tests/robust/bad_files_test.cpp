@@ -5,6 +5,7 @@
 // scratch working folder (see ../scenario/harness.h); in the sanitizer build
 // the same runs are checked by AddressSanitizer and UBSan.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -450,6 +452,72 @@ TEST(BadFiles, FolderNamedLikeTheMarkerUnlocksNothing) {
   h.WriteText("Data/Graphics/1024.txt", "1024 x 768 graphics mode unlocked.");
   ASSERT_EQ(h.Run("--seed 10 --answers yes,yes --frames 5 --dump-state end.json"), 0) << h.ReadText("stderr.txt");
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "screenWidth"), 1024);
+}
+
+// ---- signals -------------------------------------------------------------------
+
+// Starts the game in the scratch folder with stderr into `errFd`; returns
+// its process id.
+pid_t StartGame(const Harness& h, const std::string& args, int errFd) {
+  const std::string cmd = "exec '" VZ_BINARY_DIR "/varko-zeel' --headless --data '" + h.Dir() + "' " + args;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(errFd, 2);
+    if (chdir(h.Dir().c_str()) == 0) execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status once the game has ended, waiting at most 20 s (then it is
+// killed): -1 when it was ended by a signal, -2 when it did not end.
+int WaitForGame(pid_t pid) {
+  for (int i = 0; i < 400; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -2;
+}
+
+// SIGTERM, SIGINT and SIGHUP during a level end the game as closing the
+// window does: the level counts as quit and the save is written.
+TEST(BadFiles, EndSignalsDuringALevelSaveAsEscapeWould) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Harness h;
+    // The cheat keeps the player alive however long the run takes.
+    h.WriteText("cheat.txt", "10 down LShift\n11 down LCtrl\n13 tap F11\n16 up LCtrl\n17 up LShift\n");
+    const std::string err = h.Path("stderr.txt");
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const pid_t pid = StartGame(h, "--seed 3 --level 4 --players 2 --script cheat.txt", fd);
+    close(fd);
+    ASSERT_GT(pid, 0);
+    usleep(1500000);
+    kill(pid, sig);
+    EXPECT_EQ(WaitForGame(pid), 0) << h.ReadText("stderr.txt");
+    const std::string save = h.ReadText("save.vrk");
+    ASSERT_EQ(save.size(), 56u);
+    EXPECT_EQ(save[0], 4) << "the level being played";
+    EXPECT_EQ(save[16], 10) << "player 0 on keyboard set A";
+  }
+}
+
+// Warnings into a pipe whose reader has gone: the game plays on (SIGPIPE
+// used to end it at its first warning).
+TEST(BadFiles, StderrIntoAClosedPipeDoesNotEndTheGame) {
+  Harness h;
+  Harness::Sh("rm -rf '" + h.Path("Data") + "'");  // a warning for every asset
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const pid_t pid = StartGame(h, "--seed 3 --level 1 --players 1 --frames 60", fds[1]);
+  close(fds[1]);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForGame(pid), 0);
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ SDL_AUDIODRIVER=dummy "$game" --data "$data" --answers no --frames 3 --screensho
 gpid=$!
 ended "--answers no --frames 3 (a question box?)" "$work/answered.png"
 
+# A question box up and nobody answering: SIGTERM still ends the game at
+# once, with status 0, as Cancel would.
+SDL_AUDIODRIVER=dummy "$game" --data "$data" 2>"$work/stderr.txt" &
+gpid=$!
+boxed=""
+for _ in $(seq 100); do
+  kill -0 "$gpid" 2>/dev/null || fail "the game ended before its question box"
+  [ -n "$(windows)" ] && { boxed=1; break; }
+  sleep 0.1
+done
+[ -n "$boxed" ] || fail "no question box"
+kill -TERM "$gpid"
+for _ in $(seq 50); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$gpid" 2>/dev/null && fail "SIGTERM during a question box: still running after 5 s"
+wait "$gpid"
+status=$?
+gpid=""
+[ $status -eq 0 ] || fail "SIGTERM during a question box: status $status"
+
 # Frame times are reported, not judged: a loaded machine runs late (the
 # pacing rules themselves are tested on the virtual clock).
 n=$(wc -l < "$work/times.txt")

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "platform/backend.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "shell/shell.h"
@@ -85,4 +86,70 @@ TEST_F(ShellTest, EscapeAloneQuitsAndAnEmptyFieldEndsTheGame) {
   InjectKey(VK_ESCAPE, false);
   UpdateGame();
   EXPECT_EQ(gs.levelEnd, LEVEL_QUIT);
+}
+
+// ---- closing the window during the ending of a level --------------------------
+
+namespace {
+
+long gCloseAtFrame = -1;
+
+void CloseAt(long frame) {
+  if (frame == gCloseAtFrame) vzp::RequestClose();
+}
+
+struct CloseCase {
+  const char* what;
+  int level, end, clockMinutes, emeralds;
+  long closeAfter;   // frames into FinishLevel
+  int savedLevel;    // 0: no save file afterwards
+  int savedEmeralds;
+  bool marker;
+};
+
+}  // namespace
+
+// The window closed at any frame of a level's ending leaves the files as that
+// ending would: a won level counts (the save holds the next level and its
+// emerald), game over removes the save, the last level won unlocks the high
+// resolution version and removes the save.
+TEST_F(ShellTest, ClosingTheWindowDuringALevelsEndingKeepsWhatItDecided) {
+  const CloseCase cases[] = {
+      {"game over, the fade", 45, LEVEL_NO_PLAYERS, 3, 2, 100, 0, 0, false},
+      {"game over, the sign alone", 45, LEVEL_NO_PLAYERS, 3, 2, 875 + 50, 0, 0, false},
+      {"a normal level won, the fade", 7, LEVEL_COMPLETE, 3, 2, 50, 8, 2, false},
+      {"a boss level won, the fade", 10, LEVEL_COMPLETE, 3, 2, 100, 11, 3, false},
+      {"a boss level won, the emerald", 10, LEVEL_COMPLETE, 3, 2, 475 + 100, 11, 3, false},
+      {"a boss level won at 20:00", 20, LEVEL_COMPLETE, 20, 2, 100, 21, 2, false},
+      {"the last level won, the fade", 61, LEVEL_COMPLETE, 3, 2, 100, 0, 0, true},
+      {"the last level won, the credits", 61, LEVEL_COMPLETE, 3, 2, 175 + 600, 0, 0, true},
+      {"a quit, the fade", 12, LEVEL_QUIT, 3, 2, 30, 12, 2, false},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw("save.vrk", SaveBytes({c.level, c.emeralds, 3, 0, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    std::remove("Data/Graphics/1024.txt");
+    InitGameState();
+    gs.screenWidth = 640;
+    gs.levelNumber = c.level;
+    gs.levelEnd = c.end;
+    gs.clockMinutes = c.clockMinutes;
+    gs.emeraldsCollected = c.emeralds;
+    gs.playerLives[0] = 3;
+    gs.playerControl[0] = CONTROL_KEYS_A;
+    for (int p = 1; p < 4; ++p) gs.playerState[p] = gs.playerControl[p] = -1;
+    gCloseAtFrame = PresentCount() + c.closeAfter;
+    SetFrameHook(CloseAt);
+    EXPECT_EXIT(FinishLevel(), ::testing::ExitedWithCode(0), "");
+    SetFrameHook(nullptr);
+    const std::vector<unsigned char> save = ReadRaw("save.vrk");
+    if (c.savedLevel == 0) {
+      EXPECT_EQ(FileType("save.vrk"), 0);
+    } else {
+      ASSERT_EQ(save.size(), 56u);
+      EXPECT_EQ(save[0], c.savedLevel);
+      EXPECT_EQ(save[4], c.savedEmeralds);
+    }
+    EXPECT_EQ(FileType("Data/Graphics/1024.txt"), c.marker ? 1 : 0);
+  }
 }
