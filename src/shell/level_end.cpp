@@ -49,41 +49,34 @@ void DrawEmeraldRow() {
   for (int i = 0; i < n; ++i) DrawFrame(imgEmeralds, 14 * i + (gs.screenWidth - 12 * n) / 2, y, i);
 }
 
+// A tinted fade: each frame the tint moves by step, then draw() shows the
+// picture in it, until the tint has passed `until`.
+void TintFade(int from, int step, int until, void (*draw)()) {
+  int v = from;
+  do {
+    Clear();
+    v += step;
+    SetColour(v, v, v);
+    draw();
+    Present();
+  } while (step > 0 ? v < until : v > until);
+}
+
 void AwardEmerald() {
   gs.musicTrack = MUSIC_EMERALD;
   PlayMusic();
   gs.emeraldsCollected += 1;
-  if (gs.emeraldsCollected > 6) gs.emeraldsCollected = 6;
+  if (gs.emeraldsCollected > ZONES) gs.emeraldsCollected = ZONES;
   gEmeraldDue = false;
-  int v = 0;
-  do {
-    Clear();
-    v += 4;
-    SetColour(v, v, v);
-    DrawEmeraldRow();
-    Present();
-  } while (v < 255);
-  v = 1000;
-  do {
-    Clear();
-    v -= 4;
-    SetColour(v, v, v);
-    DrawEmeraldRow();
-    Present();
-  } while (v > -100);
+  TintFade(0, 4, 255, DrawEmeraldRow);
+  // From far above full brightness: the row holds before it fades.
+  TintFade(1000, -4, -100, DrawEmeraldRow);
   Clear();
   Present();
 }
 
 void ShowGameOver() {
-  int v = 255;
-  do {
-    Clear();
-    v -= 4;
-    SetColour(v, v, v);
-    DrawGameOverSign();
-    Present();
-  } while (v > -400);
+  TintFade(255, -4, -400, DrawGameOverSign);
   Clear();
   Present();
 }
