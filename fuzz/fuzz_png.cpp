@@ -11,6 +11,7 @@
 
 // The loader itself, so that each input's images can be let go again.
 #include "platform/images.cpp"
+#include "platform/png_codec.cpp"
 
 namespace vzp {
 bool DrawLogActive() { return false; }

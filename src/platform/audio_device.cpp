@@ -1,14 +1,11 @@
-// Where the mixed sound goes: an SDL audio device when playing; headless, the
-// virtual clock drives the mixer and --audio-out receives a WAV file.
+// Where the mixed sound goes: the back-end's sound device when playing (an
+// SDL audio device, or Web Audio in the browser); headless, the virtual
+// clock drives the mixer and --audio-out receives a WAV file.
 //
 // Either way the mixer keeps running to a clock, so sounds end and
 // ChannelPlaying behaves alike: headless to the virtual one, and on a machine
 // with no sound device SDL's dummy driver pulls it in real time, silently.
 // --audio-out is a headless output only.
-#include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,17 +24,13 @@ constexpr int RATE = 44100;
 constexpr int BLOCK = 1024;
 
 bool gStarted = false;
-SDL_AudioDeviceID gDevice = 0;
+bool gDevice = false;       // a device pulls the mixer itself
 int gBaseMs = 0;            // the clock when the sound started
 long long gMixedFrames = 0; // frames mixed since then (no device)
 std::FILE* gWav = nullptr;
 long long gWavFrames = 0;
 bool gWavFailed = false;  // a write to --audio-out fell short
 int16_t gBlock[BLOCK * 2];
-
-void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
-  MixAudio(reinterpret_cast<int16_t*>(stream), len / 4);
-}
 
 void Put32(unsigned char* p, uint32_t v) {
   p[0] = v & 0xff;
@@ -59,58 +52,6 @@ void WriteWavHeader(std::FILE* f, long long frames) {
   std::fwrite(h, 1, sizeof h, f);
 }
 
-// libasound reports a missing card on stderr in eight lines of its own
-// while SDL looks for a device; SDL's error message says the same in one.
-// Nothing else runs yet that could write there meanwhile.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, 2);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-bool TryOpen() {
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{}, have{};
-  want.freq = RATE;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = DeviceCallback;
-  // No changes allowed: SDL converts if the device wants something else.
-  gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!gDevice) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  SDL_PauseAudioDevice(gDevice, 0);
-  return true;
-}
-
-void OpenDevice() {
-  if (TryOpen()) return;
-  std::fprintf(stderr, "varko-zeel: no sound device (%s); playing silent\n", SDL_GetError());
-  // SDL's dummy driver still pulls the mixer in real time, so sounds end
-  // and channels free up as they would with a device.
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  TryOpen();
-}
-
 }  // namespace
 
 void AudioStart(bool headless) {
@@ -119,7 +60,7 @@ void AudioStart(bool headless) {
   gBaseMs = MilliSecs();
   gMixedFrames = 0;
   if (!headless) {
-    OpenDevice();
+    gDevice = DeviceAudioOpen();
     return;
   }
   const std::string& path = GetRunOptions().audioOut;
@@ -151,9 +92,8 @@ void AudioAdvanceTo(int ms) {
 
 bool AudioFinish() {
   if (gDevice) {
-    SDL_CloseAudioDevice(gDevice);
-    gDevice = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    DeviceAudioClose();
+    gDevice = false;
   }
   bool ok = true;
   if (gWav) {

@@ -14,6 +14,12 @@ void AudioAdvanceTo(int ms);
 // False (with a message) when --audio-out could not be written whole.
 bool AudioFinish();
 
+// ---- implemented by the back-end's sound device -------------------------------
+// Opens the device, which then pulls MixAudio by itself; false when there is
+// none (the game plays silent).
+bool DeviceAudioOpen();
+void DeviceAudioClose();
+
 // ---- implemented by the video/harness part ----------------------------------
 // Writes one line to --sound-log when the current frame is logged: the frame
 // number and MilliSecs() are put in front, e.g. "12 160 PlaySound sfx[7] 0 -> 5".

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,20 @@ struct Image {
 const Image* GetImage(int image);
 // The draw log's name for an image handle.
 const char* ImageLogName(int image);
+// The largest pictures of the game are the sky quarters (512 x 384) and the
+// strips (4480 x 32 at most), laid out in one row. The bounds leave room for
+// strips over three times as long and skies of 2048 x 2048, while a picture
+// stays at most 16 MB once decoded.
+constexpr unsigned kMaxPictureSide = 16384;
+constexpr uint64_t kMaxPicturePixels = 4u << 20;
+
+// Reads a picture file as 0xAARRGGBB, mask-coloured pixels made
+// transparent: a PNG natively, the pack's raw pictures in the web build.
+// False with one warning when it cannot be read, written to stderr or, with
+// `warn`, kept there to be written later (PictureWarn).
+bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h,
+                   std::string* warn);
+void PictureWarn(std::string* kept, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- compositor (compositor.cpp) ---------------------------------------------
 
@@ -124,6 +139,9 @@ void PaceFrame(long frameNumber);
 // --dump-every, and the end of a --frames run.
 void HarnessAfterPresent(long frame);
 
+// Writes the game state as --dump-state does (one JSON object, no newline).
+void WriteStateDump(std::FILE* f);
+
 // True while calls of the current frame go to the draw log.
 bool DrawLogActive();
 // Writes one line to the draw log ('\n' added).
@@ -176,6 +194,12 @@ struct Backend {
 };
 extern const Backend kHeadlessBackend;  // backend_headless.cpp
 extern const Backend kSdlBackend;       // backend_sdl.cpp
+// The browser build's two (backend_web.cpp): playing, and the harness, which
+// shows its frames on the page.
+extern const Backend kWebBackend;
+extern const Backend kWebHarnessBackend;
+// The back-end of a run of this build: headless, or the one it plays with.
+const Backend& ChooseBackend(bool headless);
 const Backend& ActiveBackend();
 void UseBackend(const Backend& backend);
 
@@ -195,6 +219,9 @@ void SdlStop();
 // The virtual-key code of an SDL key (scancode and keycode); 0 when the
 // game has no code for it.
 int VirtualKeyFromSdl(int scancode, int keycode);
+// The virtual-key code of a browser key (KeyboardEvent.code and .key); 0
+// when the game has no code for it.
+int VirtualKeyFromWeb(const char* code, const char* key);
 // Set by the SDL back-end when the window is closed.
 void RequestClose();
 // SIGTERM, SIGINT and SIGHUP become close requests; SIGPIPE is ignored.

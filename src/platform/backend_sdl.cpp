@@ -470,4 +470,6 @@ const Backend kSdlBackend = {
     RealClockMicros, RealClockSleepUntil, Wait, SdlStop,
 };
 
+const Backend& ChooseBackend(bool headless) { return headless ? kHeadlessBackend : kSdlBackend; }
+
 }  // namespace vzp

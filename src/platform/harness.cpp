@@ -66,11 +66,12 @@ const char* const kUsage =
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
 
-bool ParseLong(const char* text, long min, long max, long& out) {
+// 64 bits wherever the game runs (a browser's long has 32).
+bool ParseLong(const char* text, long long min, long long max, long long& out) {
   if (!text || !*text) return false;
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 10);
+  const long long v = std::strtoll(text, &end, 10);
   if (errno || *end || v < min || v > max) return false;
   out = v;
   return true;
@@ -134,6 +135,8 @@ void WriteDump(std::FILE* f) {
 
 }  // namespace
 
+void WriteStateDump(std::FILE* f) { WriteDump(f); }
+
 bool DrawLogActive() { return gDrawLog && FrameLogged(PresentCount()); }
 
 void DrawLog(const char* fmt, ...) {
@@ -149,17 +152,17 @@ bool ParseFrameRange(const char* text, long& from, long& to) {
   if (!text) return false;
   const char* dash = std::strchr(text, '-');
   if (!dash) {
-    long v;
+    long long v;
     if (!ParseLong(text, 0, 2147483647L, v)) return false;
-    from = to = v;
+    from = to = static_cast<long>(v);
     return true;
   }
   std::string a(text, dash), b(dash + 1);
-  long va, vb;
+  long long va, vb;
   if (!ParseLong(a.c_str(), 0, 2147483647L, va) || !ParseLong(b.c_str(), 0, 2147483647L, vb) || vb < va)
     return false;
-  from = va;
-  to = vb;
+  from = static_cast<long>(va);
+  to = static_cast<long>(vb);
   return true;
 }
 
@@ -211,7 +214,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       std::fprintf(stderr, "varko-zeel: %s %s (see --help)\n", arg.c_str(), why);
       return 2;
     };
-    long n = 0;
+    long long n = 0;
     static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
@@ -239,7 +242,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
         if (c == ',') c = ' ';
       out.settings.push_back(arg.substr(2) + " = " + value);
     } else if (arg == "--seed") {
-      if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648L, 4294967295L, n))
+      if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648LL, 4294967295LL, n))
         return bad("needs a whole number");
       out.haveSeed = true;
       out.seed = static_cast<uint32_t>(n);
@@ -251,7 +254,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.scriptFile = value;
     } else if (arg == "--frames") {
       if (!takesValue("N") || !ParseLong(value.c_str(), 0, 2147483647L, n)) return bad("needs a count of 0 or more");
-      out.frames = n;
+      out.frames = static_cast<long>(n);
     } else if (arg == "--level") {
       if (!takesValue("L") || !ParseLong(value.c_str(), 1, 61, n)) return bad("needs a level from 1 to 61");
       out.level = static_cast<int>(n);
@@ -343,7 +346,7 @@ void PlatformStart(const RunOptions& options) {
   if (!gOptions.screenshot.empty()) gShotFile = OpenOutput(gOptions.screenshot);
   SetVirtualJoystickCount(gOptions.joysticks);
   CatchEndSignals();
-  UseBackend(gOptions.headless ? kHeadlessBackend : kSdlBackend);
+  UseBackend(ChooseBackend(gOptions.headless));
   StartClock();
   ActiveBackend().start(gOptions);
 }

@@ -1,13 +1,10 @@
-// Images: PNG decoding with the mask colour, cutting strips into frames,
+// Images: pictures with the mask colour, cutting strips into frames,
 // and the per-frame opacity data the compositor and PixelOverlap use.
 //
 // Every frame keeps two views of which pixels are opaque (alpha 128 or
 // more): a bitmask (rows of 64-bit words, bit x = pixel x) for overlap
 // tests, and the opaque runs of each row for masked drawing.
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -21,16 +18,24 @@
 #include "platform/test_hooks.h"
 
 namespace vzp {
+
+// A warning of a load, to stderr at once or kept (appended to *kept) to be
+// written when the load that asked for the picture happens.
+void PictureWarn(std::string* kept, const char* fmt, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(line, sizeof line, fmt, args);
+  va_end(args);
+  if (kept)
+    *kept += line;
+  else
+    std::fputs(line, stderr);
+}
+
 namespace {
 
 std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
-
-// The largest pictures of the game are the sky quarters (512 x 384) and the
-// strips (4480 x 32 at most), laid out in one row. The bounds leave room for
-// strips over three times as long and skies of 2048 x 2048, while a picture
-// stays at most 16 MB once decoded.
-constexpr unsigned kMaxPictureSide = 16384;
-constexpr uint64_t kMaxPicturePixels = 4u << 20;
 
 // What PixelOverlap needs of an image, in one flat table by handle (the
 // same index as gImages): one lookup a side instead of a pointer chase
@@ -146,74 +151,6 @@ int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first
   return Register(BuildImage(picture, pw, ph, fw, fh, first, count));
 }
 
-// A warning of a load, to stderr at once or kept (appended to *kept) to be
-// written when the load that asked for the picture happens.
-__attribute__((format(printf, 2, 3))) void Warn(std::string* kept, const char* fmt, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(line, sizeof line, fmt, args);
-  va_end(args);
-  if (kept)
-    *kept += line;
-  else
-    std::fputs(line, stderr);
-}
-
-// Decodes a PNG into 0xAARRGGBB (BGRA bytes on a little-endian machine),
-// mask-coloured pixels made transparent. Empty on failure, with a warning.
-bool DecodePng(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h, std::string* warn) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  std::FILE* file = OpenRegularFile(path);
-  if (!file) {
-    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path,
-                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
-    return false;
-  }
-  // Closed when this function returns, however it does.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
-  if (!png_image_begin_read_from_stdio(&img, file)) {
-    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
-    return false;
-  }
-  img.format = PNG_FORMAT_BGRA;
-  if (img.width == 0 || img.height == 0) {
-    Warn(warn, "varko-zeel: cannot load image %s: bad size\n", path);
-    png_image_free(&img);
-    return false;
-  }
-  if (img.width > kMaxPictureSide || img.height > kMaxPictureSide ||
-      uint64_t{img.width} * img.height > kMaxPicturePixels) {
-    Warn(warn, "varko-zeel: cannot load image %s: %ux%u pixels is larger than any picture of the game\n",
-                 path, img.width, img.height);
-    png_image_free(&img);
-    return false;
-  }
-  // Deflate packs at most about 1032 bytes into one, and a row holds at least
-  // a filter byte and one bit a pixel: a small damaged file claiming a huge
-  // picture would otherwise cost a gigabyte before the decoder gives up.
-  const double leastRowBytes = 1.0 + (img.width + 7) / 8;
-  if (leastRowBytes * img.height > 1040.0 * static_cast<double>(FileSize(path))) {
-    Warn(warn, "varko-zeel: cannot load image %s: too small for %ux%u pixels\n", path,
-                 img.width, img.height);
-    png_image_free(&img);
-    return false;
-  }
-  out.assign(static_cast<size_t>(img.width) * img.height, 0);
-  if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
-    Warn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
-    png_image_free(&img);
-    return false;
-  }
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  for (uint32_t& p : out)
-    if ((p & 0xffffffu) == maskRgb) p &= 0xffffffu;
-  return true;
-}
-
 // A picture file made into an image: cut into frames of fw x fh from frame
 // `first` (fw 0: the whole picture, one frame), `count` frames or, for 0,
 // all there are.
@@ -223,16 +160,16 @@ std::unique_ptr<Image> ImageFromFile(const char* path, const char* file, int fw,
                                      uint32_t maskRgb, std::string* warn) {
   std::vector<uint32_t> pic;
   int w = 0, h = 0;
-  if (!DecodePng(file, maskRgb, pic, w, h, warn)) return nullptr;
+  if (!DecodePicture(file, maskRgb, pic, w, h, warn)) return nullptr;
   if (fw == 0) return BuildImage(pic.data(), w, h, w, h, 0, 1);
   if (fw < 0 || fh <= 0 || first < 0) {
-    Warn(warn, "varko-zeel: cannot load image %s: bad frame layout\n", path);
+    PictureWarn(warn, "varko-zeel: cannot load image %s: bad frame layout\n", path);
     return nullptr;
   }
   const int available = (w / fw) * (h / fh) - first;
   if (count <= 0) count = std::max(1, available);
   if (count > available)
-    Warn(warn, "varko-zeel: image %s holds %d frames of %dx%d from %d, not %d\n", path, std::max(0, available), fw,
+    PictureWarn(warn, "varko-zeel: image %s holds %d frames of %dx%d from %d, not %d\n", path, std::max(0, available), fw,
          fh, first, count);
   return BuildImage(pic.data(), w, h, fw, fh, first, count);
 }
@@ -340,7 +277,7 @@ int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame,
     std::vector<uint32_t> pic;
     std::string found;
     int w = 0, h = 0;
-    if (!DecodePng(AssetPath(path, found), gMaskRgb, pic, w, h, nullptr)) return 0;
+    if (!DecodePicture(AssetPath(path, found), gMaskRgb, pic, w, h, nullptr)) return 0;
     std::fprintf(stderr, "varko-zeel: cannot load image %s: bad frame layout\n", path);
     return 0;
   }
@@ -356,6 +293,9 @@ int LoadPicture(const char* path) {
 void PrefetchImage(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount, int maskR,
                    int maskG, int maskB) {
   if (!path) return;
+#ifdef __EMSCRIPTEN__
+  return;  // no threads in the browser, and its pictures are decoded already
+#endif
   auto job = std::make_unique<Prefetched>();
   job->path = path;
   std::string found;
@@ -501,33 +441,4 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb) 
   const uint64_t* right = reinterpret_cast<const uint64_t*>(reinterpret_cast<uintptr_t>(rb) ^ both);
   const int shift = static_cast<int>(dx < 0 ? -dx : dx);
   return AnyRowsMeet(left, right, std::min(A.rows, B.rows), shift);
-}
-
-bool vzp::WritePngTo(std::FILE* file, const uint32_t* argb, int width, int height) {
-  if (!file || !argb || width <= 0 || height <= 0) return false;
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(width);
-  img.height = static_cast<png_uint_32>(height);
-  img.format = PNG_FORMAT_BGRA;
-  const bool ok = png_image_write_to_stdio(&img, file, 0, argb, 0, nullptr) != 0;
-  if (!ok) std::fprintf(stderr, "varko-zeel: cannot write the picture: %s\n", img.message);
-  png_image_free(&img);
-  return ok && std::fflush(file) == 0 && !std::ferror(file);
-}
-
-// Unlike libpng's own writer to a named file, a failure removes nothing:
-// the name may belong to a device or to anything else that was there.
-bool WritePng(const char* path, const uint32_t* argb, int width, int height) {
-  if (!path || !argb || width <= 0 || height <= 0) return false;
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", path, std::strerror(errno));
-    return false;
-  }
-  bool ok = WritePngTo(f, argb, width, height);
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "varko-zeel: cannot write %s\n", path);
-  return ok;
 }

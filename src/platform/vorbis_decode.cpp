@@ -302,7 +302,7 @@ void Finish(int s) {
   gPool->done.notify_all();
 }
 
-void WorkerLoop() {
+[[maybe_unused]] void WorkerLoop() {  // not started in the web build
   Pool& p = *gPool;
   for (;;) {
     int s;
@@ -318,12 +318,18 @@ void WorkerLoop() {
   }
 }
 
+void WaitForSound(int s);
+
 void Enqueue(int s) {
   if (!gPool) {
     gPool = new Pool;
+#ifndef __EMSCRIPTEN__
     unsigned n = std::thread::hardware_concurrency();
     n = n > 1 ? n - 1 : 1;
     for (unsigned i = 0; i < n; ++i) std::thread(WorkerLoop).detach();
+#endif
+    // The web build has no threads: each sound is decoded by whoever needs it
+    // first, and WaitForAllSounds decodes the rest.
   }
   {
     std::lock_guard<std::mutex> l(gPool->m);
@@ -332,6 +338,10 @@ void Enqueue(int s) {
     ++gPool->pending;
   }
   gPool->work.notify_one();
+#ifdef __EMSCRIPTEN__
+  // Nobody else would decode a long tune woken to be played.
+  if (gSounds[s].packed.bytes) WaitForSound(s);
+#endif
 }
 
 void WaitForSound(int s) {

@@ -1,0 +1,246 @@
+// The web back-end: the game in a browser page. The picture from the
+// software compositor goes to a canvas (scaled by the page, letterboxed,
+// crisp), keys and game pads come from the browser, the question box is a
+// dialog in the page, and the sound device is Web Audio pulling our mixer.
+//
+// The game's screens are blocking loops; built with Asyncify, every wait
+// (the pacing in Present, Delay, the question box) hands control back to
+// the browser and resumes where it left off. The page's side lives in
+// web/page.js; the functions here talk to it through `VZ`.
+//
+// With --headless the page runs the harness (a second table): the virtual
+// clock, the script and --answers, as fast as the browser allows, with
+// every frame still shown on the canvas.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/audio_seam.h"
+#include "platform/harness.h"
+#include "platform/test_hooks.h"
+#include "platform/raw_picture.h"
+
+// ---- the page's side -------------------------------------------------------
+
+EM_JS(void, JsOpenDisplay, (int width, int height, int fullScreen), { VZ.openDisplay(width, height, fullScreen); });
+EM_JS(void, JsShowFrame, (const void* rgba, int width, int height), { VZ.showFrame(rgba, width, height); });
+EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, JsHideMouse, (), { VZ.hideMouse(); });
+EM_JS(void, JsToggleFullScreen, (), { VZ.toggleFullScreen(); });
+EM_JS(void, JsAsk, (const char* text, const char* caption), { VZ.ask(UTF8ToString(text), UTF8ToString(caption)); });
+EM_JS(int, JsAnswer, (), { return VZ.answer; });
+EM_JS(int, JsAudioOpen, (), { return VZ.openAudio(); });
+EM_JS(void, JsAudioClose, (), { VZ.closeAudio(); });
+EM_JS(void, JsEnded, (double workMedian, double workWorst, int workFrames),
+      { VZ.ended(workMedian, workWorst, workFrames); });
+
+namespace vzp {
+namespace {
+
+bool gHarness = false;             // --headless: virtual clock, script, answers
+std::vector<uint8_t> gRgba;        // the frame as the canvas wants it
+bool gSlept = false;               // this frame has waited already (playing)
+double gResumedAt = -1;            // when the game got control back from the last Present
+std::vector<float> gWorkMs;        // per frame: the game's own time (harness runs)
+
+// Standard-mapping pad buttons to the SDL back-end's order: A, B, X, Y,
+// shoulders, back, start, stick clicks, guide. -1: triggers; 12-15: D-pad.
+const int kPadButton[17] = {0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, -1, -1, -1, -1, 10};
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if ((!std::strcmp(e->code, "Enter") || !std::strcmp(e->code, "NumpadEnter")) && e->altKey) {
+    if (down && !e->repeat) JsToggleFullScreen();
+    return EM_TRUE;
+  }
+  const int vk = VirtualKeyFromWeb(e->code, e->key);
+  if (vk <= 0) return EM_FALSE;
+  if (!(down && e->repeat)) SetKeyState(vk, down);  // autorepeat is not a press
+  // The browser's tools stay the browser's too.
+  return std::strcmp(e->code, "F12") ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  // Keys let go while another window had the focus would stay held.
+  FlushKeys();
+  return EM_FALSE;
+}
+
+void SamplePads() {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = emscripten_get_num_gamepads();
+  int ports = 0;
+  for (int i = 0; i < count && i < MAX_PADS; ++i) {
+    EmscriptenGamepadEvent g;
+    if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) {
+      SetPadAxes(i, 0, 0);
+      SetPadDpad(i, false, false, false, false);
+      for (int b = 0; b < PAD_BUTTONS; ++b) SetPadButton(i, b, false);
+      continue;
+    }
+    ports = i + 1;
+    const float x = g.numAxes > 0 ? static_cast<float>(g.axis[0]) : 0.0f;
+    const float y = g.numAxes > 1 ? static_cast<float>(g.axis[1]) : 0.0f;
+    SetPadAxes(i, x < -1 ? -1 : x > 1 ? 1 : x, y < -1 ? -1 : y > 1 ? 1 : y);
+    auto pressed = [&](int b) { return b < g.numButtons && g.digitalButton[b]; };
+    for (int b = 0; b < 17 && b < g.numButtons; ++b)
+      if (kPadButton[b] >= 0) SetPadButton(i, kPadButton[b], pressed(b));
+    SetPadDpad(i, pressed(14), pressed(15), pressed(12), pressed(13));
+  }
+  SetConnectedPads(ports);
+}
+
+void PlayStart(const RunOptions&) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnBlur);
+  SamplePads();
+  AudioStart(false);
+}
+
+void HarnessStart(const RunOptions& options) {
+  gHarness = true;
+  HeadlessStart(options);  // the script is the only input
+  AudioStart(true);
+}
+
+void OpenDisplay(int width, int height, bool fullScreen) {
+  gRgba.assign(static_cast<size_t>(width) * height * 4, 255);
+  JsOpenDisplay(width, height, fullScreen && !gHarness ? 1 : 0);
+}
+
+void ShowFrame(const uint32_t* argb, int width, int height) {
+  if (!argb || gRgba.size() != static_cast<size_t>(width) * height * 4) return;
+  uint8_t* out = gRgba.data();
+  const size_t n = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = argb[i];
+    out[4 * i] = static_cast<uint8_t>(p >> 16);
+    out[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    out[4 * i + 2] = static_cast<uint8_t>(p);
+    out[4 * i + 3] = 255;
+  }
+  JsShowFrame(out, width, height);
+  if (gResumedAt >= 0) gWorkMs.push_back(static_cast<float>(emscripten_get_now() - gResumedAt));
+}
+
+// Hands the browser its turn for about this long (a turn at least).
+void Sleep(int64_t micros) {
+  emscripten_sleep(micros > 0 ? static_cast<unsigned>((micros + 999) / 1000) : 0);
+  gSlept = true;
+}
+
+void PlayPump(long) {
+  // A late frame does not wait for its due time; the browser gets its turn
+  // all the same, or the page would stop showing anything.
+  if (!gSlept) Sleep(0);
+  gSlept = false;
+  gResumedAt = emscripten_get_now();
+  SamplePads();
+}
+
+void HarnessPump(long frame) {
+  emscripten_sleep(0);
+  gResumedAt = emscripten_get_now();
+  HeadlessApplyScript(frame);
+}
+
+void SleepUntil(int64_t micros) { Sleep(micros - RealClockMicros()); }
+void Wait(int ms) { Sleep(int64_t{ms} * 1000); }
+void SetTitle(const char* title) { JsSetTitle(title ? title : ""); }
+void HideMouse() { JsHideMouse(); }
+
+int Ask(const char* text, const char* caption) {
+  JsAsk(text, caption);
+  int answer;
+  while ((answer = JsAnswer()) == 2) emscripten_sleep(20);
+  FlushKeys();
+  return answer == 1 ? 1 : answer == 0 ? 0 : -1;
+}
+
+int HarnessAsk(const char*, const char*) { return HeadlessAnswer(); }
+
+void Stop() {
+  // The game's own time per frame (from getting control back after one
+  // Present to showing the next): median and worst, the first frames (the
+  // loading) left out.
+  double median = 0, worst = 0;
+  const size_t skip = gWorkMs.size() > 20 ? 10 : 0;
+  std::vector<float> work(gWorkMs.begin() + static_cast<long>(skip), gWorkMs.end());
+  if (!work.empty()) {
+    std::sort(work.begin(), work.end());
+    median = work[work.size() / 2];
+    worst = work.back();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  JsEnded(median, worst, static_cast<int>(work.size()));
+}
+
+}  // namespace
+
+const Backend kWebBackend = {
+    PlayStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, PlayPump, Ask,
+    RealClockMicros, SleepUntil, Wait, Stop,
+};
+const Backend kWebHarnessBackend = {
+    HarnessStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, HarnessPump, HarnessAsk,
+    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Stop,
+};
+
+const Backend& ChooseBackend(bool headless) { return headless ? kWebHarnessBackend : kWebBackend; }
+
+}  // namespace vzp
+
+// ---- the sound device --------------------------------------------------------
+
+// The page's audio callback asks for the next frameCount stereo frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebMixAudio(int16_t* out, int frameCount) { MixAudio(out, frameCount); }
+
+// The game state as --dump-state writes it, for the page's tests
+// (window.vzState()); valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebStateJson() {
+  static char* text = nullptr;
+  static size_t size = 0;
+  std::free(text);
+  text = nullptr;
+  std::FILE* f = open_memstream(&text, &size);
+  if (!f) return "{}";
+  vzp::WriteStateDump(f);
+  std::fclose(f);
+  return text;
+}
+
+bool DeviceAudioOpen() { return JsAudioOpen() != 0; }
+void DeviceAudioClose() { JsAudioClose(); }
+
+// ---- pictures --------------------------------------------------------------
+
+namespace vzp {
+
+// The pack holds every picture already decoded.
+bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h, std::string*) {
+  if (!DecodeRawPicture(path, out, w, h)) return false;
+  for (uint32_t& p : out)
+    if ((p & 0xffffffu) == maskRgb) p &= 0xffffffu;
+  return true;
+}
+
+}  // namespace vzp
+
+bool vzp::WritePngTo(std::FILE*, const uint32_t*, int, int) {
+  std::fprintf(stderr, "varko-zeel: no PNG writer in the browser build\n");
+  return false;
+}
+
+bool WritePng(const char* path, const uint32_t*, int, int) {
+  // The page takes its screenshots from the canvas.
+  std::fprintf(stderr, "varko-zeel: %s: no PNG writer in the browser build\n", path ? path : "");
+  return false;
+}

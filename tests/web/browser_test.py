@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+# The browser build in headless Chromium, served from 127.0.0.1:
+#  1. the harness through the page's address: the same seed and script as a
+#     native headless run give the same game state after every frame and the
+#     same last picture, pixel for pixel, on the canvas; the game's own time
+#     for a busy four-player frame is printed against the 13.3 ms budget;
+#  2. the page as a player meets it: the question box, the splash, the title
+#     with both keyboard sets joining, a level, the pause, the cheat to the
+#     next level, quitting with a save, a reload and the saved game resumed
+#     from the browser's storage.
+# Usage: browser_test.py SITE_DIR GAME_BINARY GAME_DIR WORK_DIR
+import base64
+import functools
+import http.server
+import json
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+site, binary, game, work = sys.argv[1:5]
+failures = []
+
+
+def check(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=site))
+threading.Thread(target=server.serve_forever, daemon=True).start()
+base = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=800,600',
+              '--user-data-dir=' + profile, '--autoplay-policy=no-user-gesture-required']:
+        options.add_argument(a)
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def console(driver):
+    # What the page printed: the game's messages on stderr end up here.
+    for entry in driver.get_log('browser'):
+        print('  page: ' + entry['message'][:400])
+
+
+def wait_for(driver, script, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.05)
+    console(driver)
+    raise RuntimeError('timed out waiting for ' + what)
+
+
+# ---- 1. the harness: web and native give the same states and picture ----------
+
+FRAMES = 450
+SEED = 20
+# Both keyboard sets and two pads steer four players through level 1.
+SCRIPT = '''
+10 down Right
+40 tap RCtrl
+70 down Up
+90 up Up
+120 up Right
+20 down D
+60 tap Space
+100 down LAlt
+130 up LAlt
+200 up D
+205 down A
+15 axis 0 1 0
+50 button 0 0 down
+58 button 0 0 up
+150 axis 0 -1 0
+250 axis 0 0 0
+30 axis 1 -1 0
+90 button 1 3 down
+96 button 1 3 up
+300 down Down
+330 up Down
+'''
+harness = ['--headless', '--seed=%d' % SEED, '--level=1', '--players=4', '--frames=%d' % FRAMES]
+open(work + '/script.txt', 'w').write(SCRIPT)
+subprocess.run([binary, '--data', game, '--script', work + '/script.txt', '--dump-state', work + '/native.jsonl',
+                '--dump-every', '1', '--screenshot', work + '/native.png'] + harness, check=True)
+native = open(work + '/native.jsonl').read().splitlines()
+
+driver = browser(work + '/profile-harness')
+try:
+    query = '&'.join(urllib.parse.quote(a) for a in harness + ['--dump-state=/tmp/states.jsonl', '--dump-every=1'])
+    driver.get(base + '?' + query + '&vzscript=' + urllib.parse.quote(SCRIPT))
+    ended = wait_for(driver, 'return window.vzEnded || null', 120, 'the harness run')
+    check(ended['status'] == 0, 'the harness run in the page ends with status 0')
+    web = (driver.execute_script("return vzReadFile('/tmp/states.jsonl')") or '').splitlines()
+    png = driver.execute_script("return document.getElementById('vz-canvas').toDataURL('image/png')")
+    open(work + '/web.png', 'wb').write(base64.b64decode(png.split(',', 1)[1]))
+finally:
+    driver.quit()
+
+check(len(native) == FRAMES and len(web) == FRAMES, '%d state dumps from each build (web %d, native %d)' %
+      (FRAMES, len(web), len(native)))
+first = next((i for i, (a, b) in enumerate(zip(web, native)) if a != b), None)
+check(first is None, 'the game state after every frame is the same in the browser' +
+      ('' if first is None else ' (first difference after frame %d)' % (first + 1)))
+last = json.loads(native[-1]) if native else {}
+check(last.get('frame') == FRAMES and any(x != 0 for x in last.get('playerX', [0])),
+      'the compared stretch is a level being played')
+diff = subprocess.run(['compare', '-metric', 'AE', '-alpha', 'off', work + '/web.png', work + '/native.png', 'null:'],
+                      capture_output=True, text=True)
+check(diff.returncode == 0 and diff.stderr.strip() == '0',
+      'the canvas shows the native screenshot of frame %d pixel for pixel (%s pixels differ)' %
+      (FRAMES, diff.stderr.strip()))
+
+# The game's own time per frame in the page: four players on level 55 (every
+# cell a tile) with nothing else written, against the 13.3 ms of a frame.
+driver = browser(work + '/profile-timing')
+try:
+    driver.get(base + '?' + '&'.join(urllib.parse.quote(a) for a in
+                                     ['--headless', '--seed=3', '--level=55', '--players=4', '--frames=900']))
+    timing = wait_for(driver, 'return window.vzEnded || null', 120, 'the timing run')
+finally:
+    driver.quit()
+check(timing['status'] == 0 and timing['workFrames'] > 800, 'the timing run plays its 900 frames')
+print('web: a four-player frame of level 55 (640 x 480) in headless Chromium takes the game %.2f ms '
+      '(median; worst %.2f ms) of its 13.33 ms' % (timing['workMedian'], timing['workWorst']), flush=True)
+
+# ---- 2. the page as a player meets it ----------------------------------------------
+
+KEYS = {  # code: (key, Windows key code, location)
+    'ControlRight': ('Control', 17, 2), 'ControlLeft': ('Control', 17, 1), 'ShiftLeft': ('Shift', 16, 1),
+    'Space': (' ', 32, 0), 'Escape': ('Escape', 27, 0), 'KeyP': ('p', 80, 0), 'F11': ('F11', 122, 0),
+    'ArrowRight': ('ArrowRight', 39, 0), 'Enter': ('Enter', 13, 0),
+}
+
+
+def key(driver, code, down):
+    k, vk, location = KEYS[code]
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
+        'type': 'keyDown' if down else 'keyUp', 'code': code, 'key': k, 'windowsVirtualKeyCode': vk,
+        'location': location})
+
+
+def tap(driver, code):
+    key(driver, code, True)
+    time.sleep(0.08)
+    key(driver, code, False)
+    time.sleep(0.08)
+
+
+def state(driver):
+    return driver.execute_script('return window.vzState()')
+
+
+def answer_questions(driver):
+    wait_for(driver, "return !document.getElementById('vz-dialog').hidden", 60, 'the first question')
+    lines = driver.execute_script(
+        "return [...document.querySelectorAll('#vz-question p')].map(p => p.textContent)")
+    check(len(lines) == 5 and lines[0] == 'Varko Zeel v1.04' and lines[3] == '' and lines[4] == 'Full screen?',
+          'the first question box asks "Full screen?" in five lines: %r' % lines)
+    driver.find_element('id', 'vz-no').click()
+
+
+profile = work + '/profile-player'
+driver = browser(profile)
+try:
+    driver.get(base)
+    answer_questions(driver)
+    wait_for(driver, "return document.getElementById('vz-loading').hidden && (vzState() || {}).frame > 5", 30,
+             'the splash')
+    tap(driver, 'Enter')  # skips the splash
+    # Right Ctrl (keyboard set A) joins once the title screen is up, then Space (set B).
+    end = time.time() + 30
+    while state(driver)['playerControl'][0] != 10 and time.time() < end:
+        tap(driver, 'ControlRight')
+        time.sleep(0.2)
+    tap(driver, 'Space')
+    s = state(driver)
+    check(s['levelNumber'] == 0 and s['playerControl'][:2] == [10, 11],
+          'on the title screen right Ctrl and Space join keyboard sets A and B (%r)' % s['playerControl'])
+    tap(driver, 'ControlRight')  # player one starts the game
+    wait_for(driver, 'return vzState().levelNumber == 1 && vzState().screenBrightness == 255', 20, 'level 1')
+    key(driver, 'ArrowRight', True)
+    time.sleep(0.6)
+    key(driver, 'ArrowRight', False)
+    s = state(driver)
+    check(s['playerX'][0] > s['playerX'][1], 'the right arrow moves player one (x %r)' % s['playerX'][:2])
+    tap(driver, 'KeyP')
+    a = state(driver)
+    time.sleep(1.0)
+    b = state(driver)
+    check(b['frame'] > a['frame'] + 10 and b['clockFrame'] == a['clockFrame'] and b['playerX'] == a['playerX'],
+          'P pauses the level while the frames go on')
+    tap(driver, 'KeyP')
+    # The cheat keys: left Shift + left Ctrl + F11, then F11 completes the level.
+    key(driver, 'ShiftLeft', True)
+    key(driver, 'ControlLeft', True)
+    tap(driver, 'F11')
+    key(driver, 'ControlLeft', False)
+    key(driver, 'ShiftLeft', False)
+    check(state(driver)['cheatMode'] == 1, 'left Shift + left Ctrl + F11 switches the cheat keys on')
+    tap(driver, 'F11')
+    wait_for(driver, 'return vzState().levelNumber == 2 && vzState().screenBrightness == 255', 30, 'level 2')
+    tap(driver, 'Escape')  # quits level 2: the game is saved
+    wait_for(driver, "return vzReadFile('/game/save.vrk') !== null", 30, 'the save file')
+    check(True, 'quitting level 2 writes the save file')
+    time.sleep(1.0)  # the page keeps it in IndexedDB right after it is written
+    driver.refresh()
+    answer_questions(driver)
+    wait_for(driver, "return document.getElementById('vz-loading').hidden && (vzState() || {}).frame > 5", 30,
+             'the splash after the reload')
+    tap(driver, 'Enter')  # skips the splash; the notice of the saved game follows
+    wait_for(driver, 'return vzState().levelNumber == 2 && vzState().screenBrightness == 255', 40,
+             'the saved level after the reload')
+    check(True, 'after a reload the saved game continues at level 2')
+finally:
+    driver.quit()
+
+sys.exit(1 if failures else 0)
