@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "game/state.h"
@@ -18,6 +19,7 @@ int32_t TableCell(int level, int c, int r) { return kLevelTable[level - 1][1 + c
 
 TEST(LevelTable, EveryRecordKeepsTheTableRules) {
   const std::set<int> allowed = {-1, 0, 1, 2, 3, 5, 6, 8, 10, 11, 12, 13, 15, 16, 18};
+  int springsOnGround = 0;
   for (int level = 1; level <= LEVEL_COUNT; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     const int32_t* rec = kLevelTable[level - 1];
@@ -28,7 +30,11 @@ TEST(LevelTable, EveryRecordKeepsTheTableRules) {
         EXPECT_TRUE(allowed.count(t)) << "tile " << t << " at " << c << "," << r;
         if (t == 3) {
           ASSERT_LT(r, LEVEL_ROWS - 1) << "spring in the bottom row at column " << c;
-          EXPECT_EQ(TableCell(level, c, r + 1), 13) << "spring without base at " << c << "," << r;
+          // A base, or (once in the table) plain ground that its first use
+          // turns into one.
+          const int below = TableCell(level, c, r + 1);
+          EXPECT_TRUE(below == 13 || below == 1) << "spring without base at " << c << "," << r;
+          if (below == 1) ++springsOnGround;
         }
       }
     int used = 0, perOwner[4] = {0, 0, 0, 0};
@@ -57,6 +63,17 @@ TEST(LevelTable, EveryRecordKeepsTheTableRules) {
     EXPECT_EQ(used, level == 10 ? 4 : level == 61 ? 0 : 100);
     for (int o = 0; o < 4; ++o) EXPECT_EQ(perOwner[o] * 4, used) << "owner code " << 4 * o;
   }
+  EXPECT_LE(springsOnGround, 1);
+}
+
+TEST(LevelTable, HoldsTheStoredTileTotals) {
+  std::map<int, int> count;
+  for (int level = 1; level <= LEVEL_COUNT; ++level)
+    for (int k = 0; k < LEVEL_CELLS; ++k) ++count[kLevelTable[level - 1][1 + k]];
+  const std::map<int, int> stored = {{-1, 38726}, {0, 808},  {1, 4510}, {2, 813},  {3, 125},
+                                     {5, 45},     {6, 100},  {8, 211},  {10, 254}, {11, 715},
+                                     {12, 66},    {13, 124}, {15, 38},  {16, 102}, {18, 211}};
+  EXPECT_EQ(count, stored);
 }
 
 TEST(LevelTable, PlatformsMostlyRunFromALeftEndToARightEnd) {

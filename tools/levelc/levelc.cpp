@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "levelmeasure.h"
 #include "levelparse.h"
 
 using namespace levelsrc;
@@ -21,11 +22,18 @@ std::string LevelPath(const std::string& dir, int n) {
   return dir + name;
 }
 
-bool ReadAll(const std::string& dir, std::vector<Level>& levels) {
+// Reads and checks every level, then the rules of the whole table: the tile
+// totals and the variety between levels. report, when given, gets the
+// variety figures of every level.
+bool ReadAll(const std::string& dir, std::vector<Level>& levels, std::string* report = nullptr) {
   Errors errors;
   levels.resize(61);
   for (int n = 1; n <= 61; ++n) {
     if (ParseLevel(LevelPath(dir, n), n, levels[n - 1], errors)) CheckLevel(levels[n - 1], errors);
+  }
+  if (errors.empty()) {
+    CompareTotals(CountTiles(levels), errors);
+    CheckVariety(levels, errors, report);
   }
   for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
   return errors.empty();
@@ -33,16 +41,18 @@ bool ReadAll(const std::string& dir, std::vector<Level>& levels) {
 
 int Stats(const std::string& dir) {
   std::vector<Level> levels;
-  bool ok = ReadAll(dir, levels);
-  long counts[21] = {};
-  for (const Level& lv : levels)
-    for (int t : lv.cells) ++counts[t + 1];
-  std::printf("empty %ld\n", counts[0]);
+  std::string report;
+  bool ok = ReadAll(dir, levels, &report);
+  const TileTotals counts = CountTiles(levels), &want = TableTotals();
+  std::printf("empty %ld (table %ld)\n", counts[0], want[0]);
   for (int t = 0; t < 20; ++t)
-    if (counts[t + 1]) std::printf("tile %2d '%c': %ld\n", t, CharOfTile(t), counts[t + 1]);
+    if (counts[size_t(t + 1)] || want[size_t(t + 1)])
+      std::printf("tile %2d '%c': %ld (table %ld)\n", t, CharOfTile(t), counts[size_t(t + 1)],
+                  want[size_t(t + 1)]);
   for (const Level& lv : levels)
     std::printf("level %2d zone %d rings %3zu  %s\n", lv.number, lv.zone, lv.rings.size(),
                 lv.title.c_str());
+  std::fputs(report.c_str(), stdout);
   return ok ? 0 : 1;
 }
 
@@ -52,6 +62,7 @@ int Compile(const std::string& dir, const std::string& outPath) {
     std::fprintf(stderr, "levelc: the level table was not written\n");
     return 1;
   }
+  std::printf("levelc: 61 levels, tile totals as the table's, no level mirror-like or a copy of another\n");
   std::string text;
   text.reserve(61 * 1069 * 4);
   text +=

@@ -177,9 +177,11 @@ void CheckLevel(const Level& lv, Errors& errors) {
       if (r == kRows - 1)
         errors.push_back(Where(path, lv.lineOf[k]) + "column " + std::to_string(c) +
                          ": a spring cannot stand in the bottom row");
-      else if (lv.cells[k + kColumns] != 13)
+      // A spring may also stand on plain ground (tile 1): its first use
+      // writes a base into that cell, as the compressed spring always does.
+      else if (lv.cells[k + kColumns] != 13 && lv.cells[k + kColumns] != 1)
         errors.push_back(Where(path, lv.lineOf[k]) + "column " + std::to_string(c) +
-                         ": spring '^' needs its base '+' directly below");
+                         ": spring '^' needs its base '+' (or plain ground '=') directly below");
     }
     if (lv.cells[k] == 13 && (r == 0 || lv.cells[k - kColumns] != 3))
       errors.push_back(Where(path, lv.lineOf[k]) + "column " + std::to_string(c) +

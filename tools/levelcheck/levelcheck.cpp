@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fairness.h"
 #include "game/assets.h"
 #include "game/state.h"
 #include "level/level.h"
@@ -349,10 +350,12 @@ bool CheckLoadedLevel(const std::string& name, const std::string& picture) {
   for (int p = 0; p < PLAYERS; ++p) Search(p, loaded, res);
   gs = loaded;
   std::sort(res.unreached.begin(), res.unreached.end());
-  const bool ok = res.startSafe && res.unreached.empty();
+  std::string effort;
+  const bool fair = ReportRingEffort(gs.levelNumber, gs.ringX, gs.ringY, gs.ringOwner, RING_SLOTS, effort);
+  const bool ok = res.startSafe && res.unreached.empty() && fair;
   // One write per level, so reports of levels checked side by side stay whole.
   std::string out = name + ": " + (ok ? "ok" : "FAILED") + " (" + std::to_string(res.nodes) +
-                    " states" + (res.capped ? ", search capped" : "") + ")\n";
+                    " states" + (res.capped ? ", search capped" : "") + ")\n" + effort;
   if (!res.startSafe) out += "  start:" + res.startProblem + "\n";
   for (int i : res.unreached) {
     const int c = (gs.ringX[i] - 8) / 32, r = (gs.ringY[i] - 12) / 32;
