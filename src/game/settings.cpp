@@ -201,7 +201,11 @@ bool SaveSettings() {
 void LoadSettings() {
   const RunOptions& options = GetRunOptions();
   gSettings = DefaultSettings();
-  gPath = !options.settingsFile.empty() ? options.settingsFile : options.headless ? "" : kSettingsFile;
+  // A replay plays with its own settings and leaves the player's file alone.
+  gPath = !options.replayFile.empty()    ? ""
+          : !options.settingsFile.empty() ? options.settingsFile
+          : options.headless              ? ""
+                                          : kSettingsFile;
   if (!gPath.empty()) {
     std::string text;
     bool tooBig = false;
@@ -229,6 +233,11 @@ void LoadSettings() {
     }
   }
   ApplyVolumes();
+  // A replay being recorded plays back with the same keys and volumes.
+  char text[1024];
+  FormatSettings(gSettings, text, sizeof text);
+  for (char* line = std::strtok(text, "\n"); line; line = std::strtok(nullptr, "\n"))
+    if (line[0] != '#') NoteRunSetting(line);
 }
 
 void HandleVolumeKeys() {

@@ -81,8 +81,26 @@ void SetKeyState(int key, bool down);
 void SetPadAxes(int port, float x, float y);
 void SetPadDpad(int port, bool left, bool right, bool up, bool down);
 void SetPadButton(int port, int button, bool down);
-// How many ports real devices occupy (SDL back-end).
-void SetConnectedPads(int count);
+// A device plugged into or pulled out of a port (SDL back-end, script).
+void SetPadConnected(int port, bool connected);
+// The window lost the focus: held keys are let go and FocusLosses counts it.
+void LoseFocus();
+
+// ---- replays (replay.cpp) -----------------------------------------------------
+
+// --record FILE: every input change is written as a script line on the
+// frame it took effect, after a header of "#!" lines (seed, answers,
+// settings, the direct start) that --replay FILE reads back.
+void RecorderStart(const RunOptions& options);
+void RecorderFinish();
+bool Recording();
+void RecordEvent(const char* fmt, ...) __attribute__((format(printf, 1, 2)));  // "F " is put in front
+void RecordDirective(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// --replay FILE: the header's seed, answers, settings and direct start go
+// into options and the file becomes the script. False (message printed)
+// when the file cannot be read.
+bool PrepareReplay(RunOptions& options);
+bool Replaying();
 
 // ---- where pictures and sounds are read from ---------------------------------
 
@@ -129,6 +147,9 @@ void VirtualClockSleepUntil(int64_t micros);
 void VirtualClockDelay(int ms);
 int64_t RealClockMicros();
 void RealClockSleepUntil(int64_t micros);
+// On: MilliSecs reads a clock that runs as the virtual one would (whole
+// frames and Delays), while the frames are still paced on the real clock.
+void UseFrameClock(bool on);
 // Waits for the next frame's due time and sets up the one after it; the
 // frame number is the count of Present calls including this one.
 void PaceFrame(long frameNumber);
@@ -147,7 +168,7 @@ bool DrawLogActive();
 // Writes one line to the draw log ('\n' added).
 void DrawLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-enum ScriptKind { SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON };
+enum ScriptKind { SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON, SCRIPT_PLUG, SCRIPT_UNPLUG, SCRIPT_UNFOCUS, SCRIPT_CLOSE };
 
 struct ScriptEvent {
   long frame = 0;

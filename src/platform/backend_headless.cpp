@@ -124,6 +124,25 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
     return true;
   }
   long port;
+  if (what == "plug" || what == "unplug") {
+    ev.kind = what == "plug" ? SCRIPT_PLUG : SCRIPT_UNPLUG;
+    if (words.size() != 3 || !ParseInt(words[2], 0, MAX_PADS - 1, port)) {
+      error = what + " takes a port 0-7";
+      return false;
+    }
+    ev.code = static_cast<int>(port);
+    out.push_back(ev);
+    return true;
+  }
+  if (what == "unfocus" || what == "close") {
+    if (words.size() != 2) {
+      error = what + " takes nothing more";
+      return false;
+    }
+    ev.kind = what == "unfocus" ? SCRIPT_UNFOCUS : SCRIPT_CLOSE;
+    out.push_back(ev);
+    return true;
+  }
   if (what == "axis") {
     ev.kind = SCRIPT_AXIS;
     if (words.size() != 5 || !ParseInt(words[2], 0, MAX_PADS - 1, port) || !ParseFloat(words[3], ev.x) ||
@@ -193,6 +212,10 @@ void HeadlessApplyScript(long frame) {
       case SCRIPT_KEY: InjectKey(ev.code, ev.down); break;
       case SCRIPT_AXIS: InjectJoyAxis(ev.code, ev.x, ev.y); break;
       case SCRIPT_BUTTON: InjectJoyButton(ev.code, ev.button, ev.down); break;
+      case SCRIPT_PLUG: SetPadConnected(ev.code, true); break;
+      case SCRIPT_UNPLUG: SetPadConnected(ev.code, false); break;
+      case SCRIPT_UNFOCUS: LoseFocus(); break;
+      case SCRIPT_CLOSE: RequestClose(); break;
     }
   }
 }

@@ -37,13 +37,6 @@ struct Port {
 };
 Port gPorts[MAX_PADS];
 
-void CountPorts() {
-  int n = 0;
-  for (int i = 0; i < MAX_PADS; ++i)
-    if (gPorts[i].joystick) n = i + 1;
-  SetConnectedPads(n);
-}
-
 int PortOf(SDL_JoystickID id) {
   for (int i = 0; i < MAX_PADS; ++i)
     if (gPorts[i].joystick && gPorts[i].id == id) return i;
@@ -66,7 +59,7 @@ void OpenPad(int deviceIndex) {
     if (!p.joystick) return;
   }
   p.id = id;
-  CountPorts();
+  SetPadConnected(port, true);
 }
 
 void ClosePad(SDL_JoystickID id) {
@@ -81,7 +74,7 @@ void ClosePad(SDL_JoystickID id) {
   SetPadAxes(port, 0, 0);
   SetPadDpad(port, false, false, false, false);
   for (int b = 0; b < PAD_BUTTONS; ++b) SetPadButton(port, b, false);
-  CountPorts();
+  SetPadConnected(port, false);
 }
 
 float AxisValue(int v) {
@@ -121,10 +114,57 @@ void ControllerButtonEvent(const SDL_ControllerButtonEvent& e, bool down) {
   SetPadDpad(port, p.left, p.right, p.up, p.down);
 }
 
+// Full screen is a borderless window the size of the desktop, placed over
+// it: without a window manager SDL's own full screen leaves the window its
+// old size. The window's place and size are kept for the way back.
+int gWindowX = 0, gWindowY = 0, gWindowW = 0, gWindowH = 0;
+bool gWindowKept = false;
+
 void ApplyFullScreen() {
   if (!gWindow) return;
-  SDL_SetWindowFullscreen(gWindow, gFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Rect desk{0, 0, 0, 0};
+  const int display = SDL_GetWindowDisplayIndex(gWindow);
+  if (gFullScreen) {
+    if (!gWindowKept) {
+      SDL_GetWindowPosition(gWindow, &gWindowX, &gWindowY);
+      SDL_GetWindowSize(gWindow, &gWindowW, &gWindowH);
+      gWindowKept = true;
+    }
+    SDL_GetDisplayBounds(display < 0 ? 0 : display, &desk);
+    SDL_SetWindowBordered(gWindow, SDL_FALSE);
+    SDL_SetWindowResizable(gWindow, SDL_FALSE);
+    SDL_SetWindowPosition(gWindow, desk.x, desk.y);
+    SDL_SetWindowSize(gWindow, desk.w, desk.h);
+    // With a window manager, its own full-screen state as well (no panels on top).
+    SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(gWindow, 0);
+    SDL_SetWindowBordered(gWindow, SDL_TRUE);
+    SDL_SetWindowResizable(gWindow, SDL_TRUE);
+    if (gWindowKept) {
+      SDL_SetWindowSize(gWindow, gWindowW, gWindowH);
+      SDL_SetWindowPosition(gWindow, gWindowX, gWindowY);
+      gWindowKept = false;
+    }
+  }
   SDL_ShowCursor(gFullScreen && gHideMouse ? SDL_DISABLE : SDL_ENABLE);
+}
+
+// Alt+Enter toggles full screen, and its Alt must not reach the game (left
+// Alt jumps for keyboard set B). So an Alt going down is held back for a few
+// frames: Enter within them takes it for the toggle; anything else, its
+// release, or the end of the wait hands it on, late by at most that wait.
+constexpr int ALT_WAIT_FRAMES = 6;
+int gHeldAlt = 0;          // the Alt held back (VK_LMENU or VK_RMENU), 0: none
+long gHeldAltFrame = 0;    // the frame it went down on
+int gSwallowedAlt = 0;     // taken by Alt+Enter: its release is dropped too
+int gReleaseNext = 0;      // an Alt handed on at its release: let go next frame
+long gFrame = 0;
+
+void HandOnAlt() {
+  if (!gHeldAlt) return;
+  SetKeyState(gHeldAlt, true);
+  gHeldAlt = 0;
 }
 
 void KeyEvent(const SDL_KeyboardEvent& e) {
@@ -134,10 +174,44 @@ void KeyEvent(const SDL_KeyboardEvent& e) {
   if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT)) {
     gFullScreen = !gFullScreen;
     ApplyFullScreen();
+    // Until it is let go, that Alt stays taken, even when SDL reports it
+    // down again after the window changed.
+    gSwallowedAlt = gHeldAlt ? gHeldAlt : (e.keysym.mod & KMOD_RALT) && !(e.keysym.mod & KMOD_LALT) ? VK_RMENU : VK_LMENU;
+    gHeldAlt = 0;
     return;
   }
+  if (Replaying()) return;  // the replay's own keys play
   const int vk = VirtualKeyFromSdl(static_cast<int>(e.keysym.scancode), static_cast<int>(sym));
-  if (vk > 0) SetKeyState(vk, down);
+  if (vk <= 0) return;
+  if (vk == VK_LMENU || vk == VK_RMENU) {
+    if (down) {
+      if (gSwallowedAlt == vk) return;
+      HandOnAlt();
+      gHeldAlt = vk;
+      gHeldAltFrame = gFrame;
+      return;
+    }
+    if (gSwallowedAlt == vk) {
+      gSwallowedAlt = 0;
+      return;
+    }
+    if (gHeldAlt == vk) {  // a tap shorter than the wait: one frame held
+      HandOnAlt();
+      gReleaseNext = vk;
+      return;
+    }
+  } else if (down) {
+    HandOnAlt();
+  }
+  SetKeyState(vk, down);
+}
+
+// Once a frame, before the frame's events.
+void AltFrame(long frame) {
+  gFrame = frame;
+  if (gReleaseNext) SetKeyState(gReleaseNext, false);
+  gReleaseNext = 0;
+  if (gHeldAlt && frame - gHeldAltFrame >= ALT_WAIT_FRAMES) HandOnAlt();
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -293,13 +367,13 @@ void SdlOpenDisplay(int width, int height, bool fullScreen) {
   if (!gStarted) return;
   gFullScreen = fullScreen;
   if (!gWindow) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     gWindow = SDL_CreateWindow(gTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+                               SDL_WINDOW_RESIZABLE);
     if (!gWindow) Fail("cannot open the window");
     gRenderer = CreateFrameRenderer(gWindow);
     if (!gRenderer) Fail("cannot open the window");
+    // The window it opens as is the one Alt+Enter comes back to.
+    if (fullScreen) ApplyFullScreen();
   } else {
     SDL_SetWindowSize(gWindow, width, height);
     ApplyFullScreen();
@@ -323,6 +397,8 @@ void SdlShowFrame(const uint32_t* argb, int width, int height) {
   SDL_RenderPresent(gRenderer);
 }
 
+void PadEvent(const SDL_Event& e);
+
 void SdlPumpEvents() {
   if (!gStarted) return;
   SDL_Event e;
@@ -331,11 +407,24 @@ void SdlPumpEvents() {
       case SDL_QUIT: RequestClose(); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
-        // Keys let go while another window had the focus would stay held.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FlushKeys();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Replaying()) {
+          gHeldAlt = 0;
+          LoseFocus();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: KeyEvent(e.key); break;
+      default:
+        // A replay plays its own pads; the real ones are left alone.
+        if (!Replaying()) PadEvent(e);
+        break;
+    }
+  }
+}
+
+void PadEvent(const SDL_Event& e) {
+  {
+    switch (e.type) {
       case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
       case SDL_JOYDEVICEADDED:
         if (!SDL_IsGameController(e.jdevice.which)) OpenPad(e.jdevice.which);
@@ -436,12 +525,17 @@ void SdlStop() {
 
 namespace {
 
-void Start(const RunOptions&) {
+void Start(const RunOptions& options) {
   SdlStart();
+  if (Replaying()) HeadlessStart(options);  // the script and its frame-0 events
   AudioStart(false);
 }
 
-void Pump(long) { SdlPumpEvents(); }
+void Pump(long frame) {
+  AltFrame(frame);
+  SdlPumpEvents();
+  if (Replaying()) HeadlessApplyScript(frame);
+}
 
 // Answers given on the command line stand in for the box in a window too
 // (timed runs); once they are used up the box asks.

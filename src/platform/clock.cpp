@@ -14,10 +14,17 @@ using Steady = std::chrono::steady_clock;
 int64_t gVirtualMicros = 0;
 Steady::time_point gStart = Steady::now();
 int64_t gDueMicros = 0;  // when the next frame is due
+bool gFrameClock = false;
+int64_t gFrameMicros = 0;     // the frame clock: what the virtual clock would read
+int64_t gFrameDueMicros = 0;
 
 }  // namespace
 
+void UseFrameClock(bool on) { gFrameClock = on; }
+
 void StartClock() {
+  gFrameMicros = 0;
+  gFrameDueMicros = 0;
   gVirtualMicros = 0;
   gStart = Steady::now();
   gDueMicros = 0;
@@ -47,7 +54,15 @@ void RealClockSleepUntil(int64_t micros) { std::this_thread::sleep_until(gStart 
 // three frames). A frame that comes in late is shown at once and the
 // schedule starts again from it rather than rushing to catch up.
 void PaceFrame(long frameNumber) {
-  gDueMicros += (frameNumber % 3 == 0 ? 14 : 13) * 1000;
+  const int64_t step = (frameNumber % 3 == 0 ? 14 : 13) * 1000;
+  // The frame clock keeps the virtual clock's schedule, which is never late
+  // but after a Delay.
+  gFrameDueMicros += step;
+  if (gFrameMicros < gFrameDueMicros)
+    gFrameMicros = gFrameDueMicros;
+  else
+    gFrameDueMicros = gFrameMicros;
+  gDueMicros += step;
   const int64_t now = ClockMicros();
   if (now < gDueMicros)
     ActiveBackend().sleepUntil(gDueMicros);
@@ -59,9 +74,10 @@ void PaceFrame(long frameNumber) {
 
 using namespace vzp;
 
-int MilliSecs() { return static_cast<int>(ClockMicros() / 1000); }
+int MilliSecs() { return static_cast<int>((gFrameClock ? gFrameMicros : ClockMicros()) / 1000); }
 
 void Delay(int ms) {
   if (ms <= 0) return;
+  gFrameMicros += int64_t{ms} * 1000;
   ActiveBackend().delay(ms);
 }

@@ -35,7 +35,10 @@ std::string gTitle = "Varko Zeel";
 
 }  // namespace
 
-void RequestClose() { gCloseRequested = true; }
+void RequestClose() {
+  if (Recording() && !gCloseRequested) RecordEvent("close");
+  gCloseRequested = true;
+}
 
 void CatchEndSignals() {
   struct sigaction sa;
@@ -99,5 +102,6 @@ int AskYesNoCancel(const char* text) {
   const int answer = ActiveBackend().ask(text ? text : "", gTitle.c_str());
   gAsking = 0;
   if (gSignalled) EndRun(0);
+  if (Recording()) RecordDirective("answer %s", answer == 1 ? "yes" : answer == 0 ? "no" : "cancel");
   return answer;
 }

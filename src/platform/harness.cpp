@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -47,6 +48,8 @@ const char* const kUsage =
     "  --effects-volume N    effects volume, 0-100 (this run only)\n"
     "  --keys-a KEYS         keyboard set A: left,right,up,down,jump,jump\n"
     "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
+    "  --record FILE         write a replay of the game as played\n"
+    "  --replay FILE         play a replay back (with --headless: without a window)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
@@ -241,6 +244,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       for (char& c : value)
         if (c == ',') c = ' ';
       out.settings.push_back(arg.substr(2) + " = " + value);
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      (arg == "--record" ? out.recordFile : out.replayFile) = value;
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648LL, 4294967295LL, n))
         return bad("needs a whole number");
@@ -295,6 +301,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return 2;
     }
   }
+  if (!out.replayFile.empty() && !out.scriptFile.empty()) {
+    std::fprintf(stderr, "varko-zeel: --replay and --script cannot go together\n");
+    return 2;
+  }
   if (out.dumpEvery > 0 && out.dumpState.empty()) {
     std::fprintf(stderr, "varko-zeel: --dump-every needs --dump-state FILE\n");
     return 2;
@@ -324,6 +334,16 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.frameTimes);
   absolute(gOptions.assetsDir);
   absolute(gOptions.settingsFile);
+  absolute(gOptions.recordFile);
+  absolute(gOptions.replayFile);
+  if (!PrepareReplay(gOptions)) std::exit(2);
+  // A recorded game needs its seed written down: one from the clock.
+  if (!gOptions.recordFile.empty() && !gOptions.haveSeed) {
+    gOptions.haveSeed = true;
+    gOptions.seed = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+  }
   AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);
@@ -347,6 +367,11 @@ void PlatformStart(const RunOptions& options) {
   SetVirtualJoystickCount(gOptions.joysticks);
   CatchEndSignals();
   UseBackend(ChooseBackend(gOptions.headless));
+  RecorderFinish();
+  RecorderStart(gOptions);
+  // A game recorded or replayed in a window reads the time in frames, as
+  // headless runs do, so that the one plays exactly like the other.
+  UseFrameClock(!gOptions.headless && (!gOptions.recordFile.empty() || Replaying()));
   StartClock();
   ActiveBackend().start(gOptions);
 }
@@ -380,6 +405,7 @@ void EndRun(int status) {
   written = CloseOutput(gSoundLog, gOptions.soundLog) && written;
   written = CloseOutput(gFrameTimes, gOptions.frameTimes) && written;
   written = AudioFinish() && written;
+  RecorderFinish();
   ActiveBackend().stop();
   std::fflush(stdout);
   // Whoever reads the outputs must not take a run that lost some for whole.

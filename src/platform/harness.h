@@ -34,6 +34,8 @@ struct RunOptions {
   std::string audioOut;
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
+  std::string recordFile;           // --record FILE
+  std::string replayFile;           // --replay FILE
 };
 
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
@@ -49,6 +51,10 @@ const RunOptions& GetRunOptions();
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.
 void SetStateDumper(void (*writeJson)(std::FILE* out));
+
+// A setting in effect for this run, as a line of the settings file; a
+// replay being recorded keeps it so that --replay plays with the same keys.
+void NoteRunSetting(const char* line);
 
 // Called after every Present with the frame number (soak and replay checks).
 void SetFrameHook(void (*hook)(long frame));

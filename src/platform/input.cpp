@@ -25,8 +25,22 @@ struct Pad {
 };
 
 Pad gPads[MAX_PADS];
-int gConnectedPads = 0;
+bool gDevice[MAX_PADS];  // a device is plugged into the port
+bool gGone[MAX_PADS];    // a virtual pad unplugged by the script
 int gVirtualPads = 0;
+int gFocusLosses = 0;
+float gRecordedX[MAX_PADS], gRecordedY[MAX_PADS];
+
+// A replay holds the stick as the game reads it (the D-pad wins), written
+// whenever that changes.
+void RecordAxes(int port) {
+  if (!Recording()) return;
+  const float x = JoyX(port), y = JoyY(port);
+  if (x == gRecordedX[port] && y == gRecordedY[port]) return;
+  gRecordedX[port] = x;
+  gRecordedY[port] = y;
+  RecordEvent("axis %d %.9g %.9g", port, static_cast<double>(x), static_cast<double>(y));
+}
 
 void SetOneKey(int key, bool down) {
   if (down && !gKeyDown[key]) ++gKeyHits[key];
@@ -37,6 +51,7 @@ void SetOneKey(int key, bool down) {
 
 void SetKeyState(int key, bool down) {
   if (key <= 0 || key >= KEYS) return;
+  if (Recording() && gKeyDown[key] != down) RecordEvent("%s %s", down ? "down" : "up", KeyName(key));
   SetOneKey(key, down);
   // The side-less codes follow either side, as they do on Windows.
   if (key == VK_LSHIFT || key == VK_RSHIFT) SetOneKey(VK_SHIFT, gKeyDown[VK_LSHIFT] || gKeyDown[VK_RSHIFT]);
@@ -49,6 +64,7 @@ void SetPadAxes(int port, float x, float y) {
   if (port < 0 || port >= MAX_PADS) return;
   gPads[port].x = std::clamp(x, -1.0f, 1.0f);
   gPads[port].y = std::clamp(y, -1.0f, 1.0f);
+  RecordAxes(port);
 }
 
 void SetPadDpad(int port, bool left, bool right, bool up, bool down) {
@@ -58,16 +74,30 @@ void SetPadDpad(int port, bool left, bool right, bool up, bool down) {
   p.right = right;
   p.up = up;
   p.down = down;
+  RecordAxes(port);
 }
 
 void SetPadButton(int port, int button, bool down) {
   if (port < 0 || port >= MAX_PADS || button < 0 || button >= PAD_BUTTONS) return;
   Pad& p = gPads[port];
+  if (Recording() && p.button[button] != down) RecordEvent("button %d %d %s", port, button, down ? "down" : "up");
   if (down && !p.button[button]) ++p.hits[button];
   p.button[button] = down;
 }
 
-void SetConnectedPads(int count) { gConnectedPads = std::clamp(count, 0, MAX_PADS); }
+void SetPadConnected(int port, bool connected) {
+  if (port < 0 || port >= MAX_PADS) return;
+  if (Recording() && JoyPresent(port) != connected) RecordEvent("%s %d", connected ? "plug" : "unplug", port);
+  gDevice[port] = connected;
+  gGone[port] = !connected;
+}
+
+void LoseFocus() {
+  if (Recording()) RecordEvent("unfocus");
+  // Keys let go while another window had the focus would stay held.
+  FlushKeys();
+  ++gFocusLosses;
+}
 
 }  // namespace vzp
 
@@ -91,7 +121,23 @@ void FlushKeys() {
   }
 }
 
-int JoyCount() { return std::max(gConnectedPads, gVirtualPads); }
+int JoyCount() {
+  int devices = 0;
+  for (int i = 0; i < MAX_PADS; ++i)
+    if (gDevice[i]) devices = i + 1;
+  return std::max(devices, gVirtualPads);
+}
+
+bool JoyPresent(int port) {
+  if (port < 0 || port >= MAX_PADS) return false;
+  return gDevice[port] || (port < gVirtualPads && !gGone[port]);
+}
+
+int FocusLosses() {
+  const int n = gFocusLosses;
+  gFocusLosses = 0;
+  return n;
+}
 
 float JoyX(int port) {
   if (port < 0 || port >= MAX_PADS) return 0;

@@ -105,6 +105,10 @@ int KeyHit(int key);  // presses since the last call for this key, then cleared
 void FlushKeys();     // forgets every press and every held key and button
 
 int JoyCount();
+// Whether a pad is plugged into the port now (pads come and go during play).
+bool JoyPresent(int port);
+// How often the window lost the focus since the last call, then cleared.
+int FocusLosses();
 float JoyX(int port);  // -1..1, negative left
 float JoyY(int port);  // -1..1, negative up
 bool JoyDown(int button, int port);

@@ -68,6 +68,8 @@ void ReadInput(Title& t) {
     const KeySet& k = gSettings.keys[set];
     if (KeyHit(k.jump) > 0 || KeyHit(k.jump2) > 0) JumpPressed(t, set == 0 ? CONTROL_KEYS_A : CONTROL_KEYS_B);
   }
+  // Pads plugged in while the title is up join as well.
+  t.joyCount = JoyCount();
   for (int j = 0; j < t.joyCount; ++j)
     if (JoyHit(0, j) > 0) JumpPressed(t, j);
 }

@@ -83,10 +83,17 @@ void SetUpLevel() {
   gs.levelEnd = LEVEL_PLAYING;
 }
 
+namespace {
+bool PadLost();
+}  // namespace
+
 void PlayLevel() {
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);
+  // What happened before the level does not pause it.
+  FocusLosses();
+  PadLost();
   do {
     PlayFrame();
   } while (gs.levelEnd == LEVEL_PLAYING);
@@ -151,11 +158,32 @@ void KeepCheatLives() {
     if (gs.playerState[p] >= 0) gs.playerLives[p] = 9;
 }
 
+namespace {
+
+bool gPadSeen[PLAYERS];  // each player's pad was there last frame
+
+// A pad steering a player in play was pulled out since the last call.
+bool PadLost() {
+  bool lost = false;
+  for (int p = 0; p < PLAYERS; ++p) {
+    const int c = gs.playerControl[p];
+    const bool present = c >= 0 && c < CONTROL_KEYS_A && JoyPresent(c);
+    if (gPadSeen[p] && !present && gs.playerState[p] != PLAYER_OUT) lost = true;
+    gPadSeen[p] = present;
+  }
+  return lost;
+}
+
+}  // namespace
+
 void CheckPause() {
   // F1 pauses with the controls card up; F1 again puts it away, P or
-  // Escape ends the pause as ever.
+  // Escape ends the pause as ever. A pulled-out pad or the window losing
+  // the focus pauses as P does; the pad plugged back in steers again.
   bool card = KeyHit(VK_F1) > 0;
-  if (KeyHit('P') < 1 && !card) return;
+  const bool lost = PadLost();
+  const bool away = FocusLosses() > 0;
+  if (KeyHit('P') < 1 && !card && !lost && !away) return;
   SetChannelVolume(gs.musicChannel, 0.0f);
   SetChannelVolume(gs.musicLoopChannel, 0.0f);
   const int x = gs.screenWidth == 640 ? 249 : 441;

@@ -93,6 +93,26 @@ TEST_F(SdlPads, UnpluggingFreesThePort) {
   EXPECT_FALSE(JoyDown(0, base_));
 }
 
+TEST_F(SdlPads, APadPluggedBackInSteersFromItsPortAgain) {
+  EXPECT_TRUE(JoyPresent(base_));
+  SDL_JoystickClose(pad_);
+  pad_ = nullptr;
+  SDL_JoystickDetachVirtual(index_);
+  Pump();
+  EXPECT_FALSE(JoyPresent(base_));
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  index_ = index;
+  pad_ = SDL_JoystickOpen(index);
+  ASSERT_NE(pad_, nullptr) << SDL_GetError();
+  Pump();
+  EXPECT_TRUE(JoyPresent(base_));
+  EXPECT_EQ(JoyCount(), base_ + 1);
+  Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_EQ(JoyX(base_), -1.0f);
+}
+
 }  // namespace
 
 namespace {

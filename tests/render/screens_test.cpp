@@ -146,13 +146,14 @@ TEST_F(Screens, TitleJoysticksJoinOnceAndAFifthDeviceIsTurnedAway) {
   EXPECT_TRUE(Grep(text, "DrawFrame imgMenuFont " + std::to_string(59 + 411) + " 28").empty());
 }
 
-TEST_F(Screens, TitleJoystickPluggedInLaterIsNotPolled) {
+TEST_F(Screens, TitleJoystickPluggedInLaterJoins) {
   SetVirtualJoystickCount(1);
-  const int frames = RunScreen(RunTitleScreen, Taps({{55, Pad(1)}, {60, VK_RCONTROL}, {70, VK_RCONTROL}},
+  // Pad 1 comes after the title screen began; it joins first and starts.
+  const int frames = RunScreen(RunTitleScreen, Taps({{55, Pad(1)}, {60, VK_RCONTROL}, {70, Pad(1)}},
                                                     [](int f) {
                                                       if (f == 2) SetVirtualJoystickCount(2);
                                                     }));
-  EXPECT_EQ(Controls(), (std::vector<int>{CONTROL_KEYS_A, -1, -1, -1}));
+  EXPECT_EQ(Controls(), (std::vector<int>{1, CONTROL_KEYS_A, -1, -1}));
   EXPECT_EQ(frames, 70 + 51 + 1);
 }
 
