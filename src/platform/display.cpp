@@ -45,7 +45,12 @@ void CatchEndSignals() {
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnEndSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A signal ignored from the start (nohup, a background job) stays ignored.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
   // A warning into a closed pipe must not end the game.
   signal(SIGPIPE, SIG_IGN);
 }

@@ -463,6 +463,8 @@ pid_t StartGame(const Harness& h, const std::string& args, int errFd) {
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(errFd, 2);
+    // As started from a terminal, whatever the test runner ignores.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) signal(sig, SIG_DFL);
     if (chdir(h.Dir().c_str()) == 0) execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -493,16 +495,20 @@ TEST(BadFiles, EndSignalsDuringALevelSaveAsEscapeWould) {
     const std::string err = h.Path("stderr.txt");
     const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    const pid_t pid = StartGame(h, "--seed 3 --level 4 --players 2 --script cheat.txt", fd);
+    const pid_t pid = StartGame(h, "--seed 3 --level 4 --players 2 --script cheat.txt --dump-state dump.jsonl "
+                                   "--dump-every 100", fd);
     close(fd);
     ASSERT_GT(pid, 0);
-    usleep(1500000);
+    // Signalled once the level is well under way (a slow build takes a while
+    // to load).
+    for (int i = 0; i < 400 && h.DumpLines("dump.jsonl").size() < 3; ++i) usleep(50000);
     kill(pid, sig);
     EXPECT_EQ(WaitForGame(pid), 0) << h.ReadText("stderr.txt");
     const std::string save = h.ReadText("save.vrk");
     ASSERT_EQ(save.size(), 56u);
     EXPECT_EQ(save[0], 4) << "the level being played";
     EXPECT_EQ(save[16], 10) << "player 0 on keyboard set A";
+    EXPECT_GE(h.DumpLines("dump.jsonl").size(), 3u) << "the level was playing when the signal came";
   }
 }
 
