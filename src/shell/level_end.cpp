@@ -19,7 +19,7 @@ bool gEmeraldDue = false;
 void SettleFilesOnClose() {
   switch (gs.levelEnd) {
     case LEVEL_COMPLETE:
-      if (gEmeraldDue) gs.emeraldsCollected = gs.emeraldsCollected < 6 ? gs.emeraldsCollected + 1 : 6;
+      if (gEmeraldDue) gs.emeraldsCollected = gs.emeraldsCollected < ZONES ? gs.emeraldsCollected + 1 : ZONES;
       gEmeraldDue = false;
       WriteSave();
       break;
