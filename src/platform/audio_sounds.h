@@ -25,3 +25,9 @@ bool MixerHolds(const int16_t* samples);
 // The name the sound log uses: the manifest name, "soundN" when unnamed,
 // "none" for handle 0.
 const char* SoundName(int sound);
+
+// The web build's decoding without threads (vorbis_decode.cpp): one more
+// piece of the long tune being decoded, false when none is; and as many
+// pieces as fit in `micros` of idle time.
+bool DecodeSomeMore();
+void DecodeWhileIdle(int64_t micros);

@@ -22,6 +22,7 @@
 
 #include "platform/backend.h"
 #include "platform/audio_seam.h"
+#include "platform/audio_sounds.h"
 #include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "platform/raw_picture.h"
@@ -132,6 +133,10 @@ void ShowFrame(const uint32_t* argb, int width, int height) {
 
 // Hands the browser its turn for about this long (a turn at least).
 void Sleep(int64_t micros) {
+  // A long tune woken to be played is decoded in the time left over.
+  const double start = emscripten_get_now();
+  if (micros > 2000) DecodeWhileIdle(micros - 2000);
+  micros -= static_cast<int64_t>((emscripten_get_now() - start) * 1000);
   emscripten_sleep(micros > 0 ? static_cast<unsigned>((micros + 999) / 1000) : 0);
   gSlept = true;
 }
@@ -157,6 +162,10 @@ void SetTitle(const char* title) { JsSetTitle(title ? title : ""); }
 void HideMouse() { JsHideMouse(); }
 
 int Ask(const char* text, const char* caption) {
+  // As in a window: answers given in the address stand in for the box.
+  static size_t used = 0;
+  const std::vector<int>& given = GetRunOptions().answers;
+  if (used < given.size()) return given[used++];
   JsAsk(text, caption);
   int answer;
   while ((answer = JsAnswer()) == 2) emscripten_sleep(20);

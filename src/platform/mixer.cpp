@@ -225,7 +225,13 @@ void MixChannel(Channel& c, int from, int n) {
     // if it had been decoded beforehand.
     if (c.ready) {
       const int need = std::min(c.frames, c.pos + (n - done));
-      while (c.ready->load(std::memory_order_acquire) < need) std::this_thread::yield();
+      while (c.ready->load(std::memory_order_acquire) < need) {
+#ifdef __EMSCRIPTEN__
+        if (!DecodeSomeMore()) break;  // no decoding threads in the browser
+#else
+        std::this_thread::yield();
+#endif
+      }
     }
     const int k = std::min(n - done, c.frames - c.pos);
     const float gl = c.gainL, gr = c.gainR;

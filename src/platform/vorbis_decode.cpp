@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -179,37 +180,62 @@ int16_t* Resample(const int16_t* src, long long srcFrames, int channels, int rat
 }
 
 // A long tune into its buffer (made by the game thread), publishing its
-// progress as it goes.
-void DecodePacked(Sound& snd) {
+// progress as it goes: a piece at a time, so that the web build, which has no
+// threads, can spread it over the frames' idle time.
+struct PackedDecode {
+  Sound* snd = nullptr;
   OggVorbis_File vf;
-  snd.packed.pos = 0;
+  bool open = false;
   long long got = 0;
-  if (snd.samples && ov_open_callbacks(&snd.packed, &vf, nullptr, 0, kPackedCallbacks) == 0) {
-    const int outCh = snd.channels;
-    while (got < snd.frames) {
-      float** pcm = nullptr;
-      int link = 0;
-      long n = ov_read_float(&vf, &pcm, 4096, &link);
-      if (n == OV_HOLE) continue;
-      if (n <= 0) break;
-      vorbis_info* li = ov_info(&vf, link);
-      const int inCh = li ? li->channels : 1;
-      n = static_cast<long>(std::min<long long>(n, snd.frames - got));
-      int16_t* dst = snd.samples + got * outCh;
-      for (long i = 0; i < n; ++i) {
-        dst[i * outCh] = ToPcm(pcm[0][i]);
-        if (outCh == 2) dst[2 * i + 1] = ToPcm(pcm[RightSource(inCh)][i]);
-      }
-      got += n;
-      snd.ready.store(static_cast<int>(got), std::memory_order_release);
-    }
-    ov_clear(&vf);
+};
+
+void BeginPacked(PackedDecode& d, Sound& snd) {
+  d.snd = &snd;
+  d.got = 0;
+  snd.packed.pos = 0;
+  d.open = snd.samples && ov_open_callbacks(&snd.packed, &d.vf, nullptr, 0, kPackedCallbacks) == 0;
+}
+
+// The next piece; false once the tune is decoded (or its data ends early).
+bool StepPacked(PackedDecode& d) {
+  Sound& snd = *d.snd;
+  if (!d.open || d.got >= snd.frames) return false;
+  float** pcm = nullptr;
+  int link = 0;
+  long n = ov_read_float(&d.vf, &pcm, 4096, &link);
+  if (n == OV_HOLE) return true;
+  if (n <= 0) return false;
+  vorbis_info* li = ov_info(&d.vf, link);
+  const int inCh = li ? li->channels : 1;
+  const int outCh = snd.channels;
+  n = static_cast<long>(std::min<long long>(n, snd.frames - d.got));
+  int16_t* dst = snd.samples + d.got * outCh;
+  for (long i = 0; i < n; ++i) {
+    dst[i * outCh] = ToPcm(pcm[0][i]);
+    if (outCh == 2) dst[2 * i + 1] = ToPcm(pcm[RightSource(inCh)][i]);
   }
-  if (got < snd.frames) {
-    if (snd.samples) std::memset(snd.samples + got * snd.channels, 0, static_cast<size_t>(snd.frames - got) * snd.channels * 2);
+  d.got += n;
+  snd.ready.store(static_cast<int>(d.got), std::memory_order_release);
+  return d.got < snd.frames;
+}
+
+void EndPacked(PackedDecode& d) {
+  Sound& snd = *d.snd;
+  if (d.open) ov_clear(&d.vf);
+  d.open = false;
+  if (d.got < snd.frames) {
+    if (snd.samples) std::memset(snd.samples + d.got * snd.channels, 0, static_cast<size_t>(snd.frames - d.got) * snd.channels * 2);
     std::fprintf(stderr, "varko-zeel: %s: damaged sound data, the rest is silent\n", snd.name);
   }
   snd.ready.store(snd.frames, std::memory_order_release);
+}
+
+void DecodePacked(Sound& snd) {
+  PackedDecode d;
+  BeginPacked(d, snd);
+  while (StepPacked(d)) {
+  }
+  EndPacked(d);
 }
 
 void Decode(int s) {
@@ -320,6 +346,34 @@ void Finish(int s) {
 
 void WaitForSound(int s);
 
+#ifdef __EMSCRIPTEN__
+// The browser has no threads: a long tune woken to be played is decoded a
+// piece at a time, one tune at a time, in the frames' idle time
+// (DecodeWhileIdle) and whenever the mixer needs more (DecodeSomeMore). Its
+// first second is decoded at once, so that it can start playing.
+PackedDecode gPieces;
+int gPiecesSound = 0;
+
+void FinishPieces() {
+  if (!gPiecesSound) return;
+  while (StepPacked(gPieces)) {
+  }
+  EndPacked(gPieces);
+  const int s = gPiecesSound;
+  gPiecesSound = 0;
+  Finish(s);
+}
+
+void StartPieces(int s) {
+  FinishPieces();
+  gSounds[s].state.store(SOUND_DECODING, std::memory_order_relaxed);
+  BeginPacked(gPieces, gSounds[s]);
+  gPiecesSound = s;
+  while (gPieces.got < OUT_RATE)
+    if (!StepPacked(gPieces)) return FinishPieces();
+}
+#endif
+
 void Enqueue(int s) {
   if (!gPool) {
     gPool = new Pool;
@@ -339,14 +393,16 @@ void Enqueue(int s) {
   }
   gPool->work.notify_one();
 #ifdef __EMSCRIPTEN__
-  // Nobody else would decode a long tune woken to be played.
-  if (gSounds[s].packed.bytes) WaitForSound(s);
+  if (gSounds[s].packed.bytes) StartPieces(s);
 #endif
 }
 
 void WaitForSound(int s) {
   Sound& snd = gSounds[s];
   if (snd.state.load(std::memory_order_acquire) == SOUND_READY) return;
+#ifdef __EMSCRIPTEN__
+  if (s == gPiecesSound) return FinishPieces();
+#endif
   std::unique_lock<std::mutex> l(gPool->m);
   if (snd.state.load(std::memory_order_relaxed) == SOUND_QUEUED) {
     // No worker has it yet: decode it here rather than wait behind others.
@@ -552,6 +608,9 @@ int SoundFrames(int sound) {
 
 void WaitForAllSounds() {
   if (!gPool) return;
+#ifdef __EMSCRIPTEN__
+  FinishPieces();
+#endif
   Pool& p = *gPool;
   for (;;) {
     std::unique_lock<std::mutex> l(p.m);
@@ -598,3 +657,17 @@ bool AcquireSound(int sound, SoundData& out) {
 }
 
 const char* SoundName(int sound) { return Valid(sound) ? gSounds[sound].name : "none"; }
+
+#ifdef __EMSCRIPTEN__
+void DecodeWhileIdle(int64_t micros) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+  while (gPiecesSound && std::chrono::steady_clock::now() < end)
+    if (!StepPacked(gPieces)) FinishPieces();
+}
+
+bool DecodeSomeMore() {
+  if (!gPiecesSound) return false;
+  if (!StepPacked(gPieces)) FinishPieces();
+  return true;
+}
+#endif
