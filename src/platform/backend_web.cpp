@@ -49,6 +49,7 @@ std::vector<uint8_t> gRgba;        // the frame as the canvas wants it
 bool gSlept = false;               // this frame has waited already (playing)
 double gResumedAt = -1;            // when the game got control back from the last Present
 std::vector<float> gWorkMs;        // per frame: the game's own time (harness runs)
+bool gPadSeen[MAX_PADS] = {};      // which ports the browser has a pad in
 
 // Standard-mapping pad buttons to the SDL back-end's order: A, B, X, Y,
 // shoulders, back, start, stick clicks, guide. -1: triggers; 12-15: D-pad.
@@ -68,24 +69,27 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-  // Keys let go while another window had the focus would stay held.
-  FlushKeys();
+  LoseFocus();
   return EM_FALSE;
 }
 
 void SamplePads() {
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   const int count = emscripten_get_num_gamepads();
-  int ports = 0;
-  for (int i = 0; i < count && i < MAX_PADS; ++i) {
+  for (int i = 0; i < MAX_PADS; ++i) {
     EmscriptenGamepadEvent g;
-    if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) {
-      SetPadAxes(i, 0, 0);
-      SetPadDpad(i, false, false, false, false);
-      for (int b = 0; b < PAD_BUTTONS; ++b) SetPadButton(i, b, false);
-      continue;
+    const bool connected = i < count && emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS &&
+                           g.connected;
+    if (connected != gPadSeen[i]) {
+      gPadSeen[i] = connected;
+      SetPadConnected(i, connected);
+      if (!connected) {  // nothing stays held on a pad pulled out
+        SetPadAxes(i, 0, 0);
+        SetPadDpad(i, false, false, false, false);
+        for (int b = 0; b < PAD_BUTTONS; ++b) SetPadButton(i, b, false);
+      }
     }
-    ports = i + 1;
+    if (!connected) continue;
     const float x = g.numAxes > 0 ? static_cast<float>(g.axis[0]) : 0.0f;
     const float y = g.numAxes > 1 ? static_cast<float>(g.axis[1]) : 0.0f;
     SetPadAxes(i, x < -1 ? -1 : x > 1 ? 1 : x, y < -1 ? -1 : y > 1 ? 1 : y);
@@ -94,7 +98,6 @@ void SamplePads() {
       if (kPadButton[b] >= 0) SetPadButton(i, kPadButton[b], pressed(b));
     SetPadDpad(i, pressed(14), pressed(15), pressed(12), pressed(13));
   }
-  SetConnectedPads(ports);
 }
 
 void PlayStart(const RunOptions&) {

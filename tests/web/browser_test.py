@@ -195,6 +195,19 @@ try:
     s = state(driver)
     check(s['levelNumber'] == 0 and s['playerControl'][:2] == [10, 11],
           'on the title screen right Ctrl and Space join keyboard sets A and B (%r)' % s['playerControl'])
+    # A game pad as the Gamepad API shows it: its A button joins the third player.
+    driver.execute_script("""
+        window.vzPad = {connected: true, index: 0, id: 'test pad', mapping: 'standard', timestamp: 1,
+                        axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+        navigator.getGamepads = () => [window.vzPad];""")
+    time.sleep(0.3)
+    for pressed in (True, False):
+        driver.execute_script('vzPad.buttons[0] = {pressed: arguments[0], value: arguments[0] ? 1 : 0}; '
+                              'vzPad.timestamp += 1', pressed)
+        time.sleep(0.3)
+    s = state(driver)
+    check(s['playerControl'][:3] == [10, 11, 0], 'the A button of a game pad joins as joystick 0 (%r)' %
+          s['playerControl'])
     tap(driver, 'ControlRight')  # player one starts the game
     wait_for(driver, 'return vzState().levelNumber == 1 && vzState().screenBrightness == 255', 20, 'level 1')
     key(driver, 'ArrowRight', True)
