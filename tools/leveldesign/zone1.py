@@ -48,13 +48,13 @@ LEVELS[13] = ("First Thorns", "Two small spike pits in the floor and one thorny 
 
 LEVELS[14] = ("Rope Bridges", "Long bridges on posts span the drops at both ends of the canyon floor.", """
 23 0 [==]....[==============]....[==]
-19 2 [=========]
-20 9 v|||
+20 2 [=========]
+21 9 v||
 18 19 [==========]
 19 21 v||||
 19 27 v||
 15 6 [================]
-16 10 v|||
+16 10 v||||
 13 0 [======]
 10 22 [========]
 7 11 [=======]

@@ -128,7 +128,7 @@ LEVELS[57] = ("Cinder Spikes", "Spiked cinder ledges everywhere; the safe rock i
 6 1 u //
 5 3 ==]
 5 14 [=XX=]
-4 26 [==]
+5 26 [==]
 """)
 
 LEVELS[58] = ("Caldera Rim", "Start in the crater: climb the rim's slopes out of it, then the crags above the crest.", """
