@@ -19,6 +19,10 @@ class SdlPads : public testing::Test {
     SetVirtualJoystickCount(0);
     FlushKeys();
     base_ = JoyCount();  // pads plugged into this machine come first
+    Attach();
+  }
+  // Plugs in a virtual game controller.
+  void Attach() {
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
@@ -100,13 +104,7 @@ TEST_F(SdlPads, APadPluggedBackInSteersFromItsPortAgain) {
   SDL_JoystickDetachVirtual(index_);
   Pump();
   EXPECT_FALSE(JoyPresent(base_));
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                              SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  index_ = index;
-  pad_ = SDL_JoystickOpen(index);
-  ASSERT_NE(pad_, nullptr) << SDL_GetError();
-  Pump();
+  Attach();
   EXPECT_TRUE(JoyPresent(base_));
   EXPECT_EQ(JoyCount(), base_ + 1);
   Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);

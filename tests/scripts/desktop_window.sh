@@ -99,4 +99,18 @@ if ! cmp -s "$work/window.json" "$work/headless.json"; then
   fail "the replay differs from the game from frame ${line#line }"
 fi
 [ "$(grep -c '^[0-9]' "$work/replay.txt")" -ge 10 ] || fail "hardly anything was recorded"
+
+# Played back in a window, keys pressed meanwhile ignored: the same state
+# and, at the end, the same picture as headless.
+"$game" --data "$data" --replay "$work/replay.txt" --frames 450 --dump-state "$work/again.json" --dump-every 1 \
+  --screenshot "$work/again.png" 2>/dev/null &
+gpid=$!
+sleep 2
+xdotool key Left key space
+wait "$gpid" || fail "the replay in a window failed"
+gpid=""
+"$game" --headless --data "$data" --replay "$work/replay.txt" --frames 450 --screenshot "$work/headless.png" 2>/dev/null ||
+  fail "headless screenshot"
+head -450 "$work/headless.json" | cmp -s - "$work/again.json" || fail "the replay in a window differs"
+cmp -s "$work/again.png" "$work/headless.png" || fail "the replay in a window shows another picture"
 echo ok
