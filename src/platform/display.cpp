@@ -89,7 +89,7 @@ void Present() {
   ActiveBackend().pumpEvents(gPresents);
   PaceFrame(gPresents);
   HarnessAfterPresent(gPresents);
-  if (gSignalled) gCloseRequested = true;
+  if (gSignalled) RequestClose();  // recorded like a closed window
   if (gCloseRequested && !gCloseDeferred) {
     if (gCloseAction) gCloseAction();
     EndRun(0);
