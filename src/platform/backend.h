@@ -83,8 +83,6 @@ void SetPadDpad(int port, bool left, bool right, bool up, bool down);
 void SetPadButton(int port, int button, bool down);
 // A device plugged into or pulled out of a port (SDL back-end, script).
 void SetPadConnected(int port, bool connected);
-// Ports 0 to count - 1 hold a device, the others none (the web back-end).
-void SetConnectedPads(int count);
 // The window lost the focus: held keys are let go and FocusLosses counts it.
 void LoseFocus();
 

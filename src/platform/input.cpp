@@ -92,11 +92,6 @@ void SetPadConnected(int port, bool connected) {
   gGone[port] = !connected;
 }
 
-void SetConnectedPads(int count) {
-  for (int i = 0; i < MAX_PADS; ++i)
-    if (gDevice[i] != (i < count)) SetPadConnected(i, i < count);
-}
-
 void LoseFocus() {
   if (Recording()) RecordEvent("unfocus");
   // Keys let go while another window had the focus would stay held.
