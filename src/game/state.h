@@ -102,7 +102,8 @@ constexpr int ANIMAL_SLOTS = 20;
   S(spikeDrop, (In(v, 0, 55)), objects)                                                                    \
   S(bossFace, (In(v, BOSS_FACE_CALM, BOSS_FACE_BEATEN)), objects)                                          \
   S(bossTarget, (In(v, 0, PLAYERS - 1)), objects)                                                          \
-  S(bossHits, (In(v, 0, 8)), objects)                                                                      \
+  /* a hit that lands in the frame the boss turns back, before his defeat check, goes below 0 */           \
+  S(bossHits, (v <= 8), objects)                                                                           \
   S(bossHitTimer, (In(v, 0, 91)), objects)                                                                 \
   /* projectiles and effects */                                                                            \
   A(fireballX, FIREBALL_SLOTS, (In(v, -15, 1025)), FIREBALL_FREE_XY, s.fireballDir[i] == SLOT_FREE, objects) \

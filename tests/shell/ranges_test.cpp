@@ -31,6 +31,9 @@ TEST_F(Ranges, ALevelAsSetUpPasses) {
   gs.levelNumber = FINAL_LEVEL + 1;
   gs.levelEnd = LEVEL_GAME_DONE;
   EXPECT_EQ(Check(), "") << "past the final level while the end is played";
+  SetUpBossLevel();
+  gs.bossHits = -1;
+  EXPECT_EQ(Check(), "") << "a strike in the frame the boss turns back, before his defeat check";
 }
 
 TEST_F(Ranges, OneBadEntryIsNamed) {
@@ -53,6 +56,7 @@ TEST_F(Ranges, OneBadEntryIsNamed) {
        }},
       {"animalType[2] = 0 in a free slot", [] { gs.animalType[2] = 0; }},
       {"ringOwner[0] = 3", [] { gs.ringOwner[0] = 3; }},
+      {"bossHits = 9", [] { gs.bossHits = 9; }},
   };
   for (const Case& c : cases) {
     SetUpBossLevel();
