@@ -9,24 +9,12 @@
 set -u
 game=$1
 data=$2
-for tool in Xvfb xdotool xwininfo import; do command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }; done
 [ -d "$data/Data/Graphics" ] || { echo "no game data in $data"; exit 77; }
-work=$(mktemp -d /tmp/vz-desktop-XXXXXX)
-xpid=""
-gpid=""
-cleanup() {
-  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_common.sh"
+vz_window_setup desktop Xvfb xdotool xwininfo import
 fail() { [ -n "${VZ_DEBUG_DIR:-}" ] && cp -r "$work"/. "$VZ_DEBUG_DIR"/; echo "FAIL: $*"; [ -f "$work/stderr.txt" ] && head -5 "$work/stderr.txt"; [ -f "$work/replay.txt" ] && grep "^[0-9]" "$work/replay.txt" | tail -8; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=":$(cat "$work/display")"
+vz_start_xvfb
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The machine's own sound: none here, and the game must say so in one line.
 unset SDL_AUDIODRIVER

@@ -7,19 +7,8 @@
 set -u
 bin=$1
 game=$2
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d /tmp/vz-e2e-XXXXXX)
-xpid=""
-gpid=""
-cleanup() {
-  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_common.sh"
+vz_window_setup e2e Xvfb xdotool xwininfo import convert
 fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" | tail -20; exit 1; }
 
 # A scratch working folder: the build's pictures and sounds, file by file.

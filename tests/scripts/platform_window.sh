@@ -8,23 +8,11 @@
 set -u
 game=$1
 data=$2
-for tool in Xvfb xdotool xwininfo; do command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }; done
-work=$(mktemp -d /tmp/vz-window-XXXXXX)
-xpid=""
-gpid=""
-cleanup() {
-  [ -n "$gpid" ] && kill "$gpid" 2>/dev/null
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_common.sh"
+vz_window_setup window Xvfb xdotool xwininfo
 fail() { echo "FAIL: $*"; [ -f "$work/stderr.txt" ] && grep -v "cannot open the sound" "$work/stderr.txt" | head; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=":$(cat "$work/display")"
+vz_start_xvfb
 
 # Under AddressSanitizer: libdbus, which SDL's X11 video loads, keeps a
 # buffer to the end of the process; that is not ours to free.
