@@ -11,20 +11,23 @@ VZ_PACKAGES=("${VZ_PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev googletest libbe
   xdotool x11-utils vorbis-tools imagemagick clang libclang-rt-14-dev python3 appstream
   desktop-file-utils)
 
-# vz_install_packages [PACKAGE...]: the given ones, or all of VZ_PACKAGES.
-vz_install_packages() {
+# vz_apt_install PACKAGE...: installs those that are missing; its status is
+# apt's, so a caller under `set -e` stops when apt cannot.
+vz_apt_install() {
   local missing=()
-  local wanted=("$@")
-  [ ${#wanted[@]} -eq 0 ] && wanted=("${VZ_PACKAGES[@]}")
-  for p in "${wanted[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
+  echo "Installing missing packages: ${missing[*]}" >&2
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# vz_install_packages [PACKAGE...]: the given ones, or all of VZ_PACKAGES.
+vz_install_packages() {
+  if [ $# -eq 0 ]; then vz_apt_install "${VZ_PACKAGES[@]}"; else vz_apt_install "$@"; fi
 }
 
 # vz_build DIR [cmake args...]
@@ -40,17 +43,7 @@ VZ_BROWSER_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # vz_install_optional PACKAGES...: installs what is missing; fails (without
 # stopping the caller) when apt cannot.
-vz_install_optional() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-}
+vz_install_optional() { vz_apt_install "$@" >/dev/null; }
 vz_install_web_packages() { vz_install_optional "${VZ_WEB_PACKAGES[@]}"; }
 vz_install_browser_packages() { vz_install_optional "${VZ_BROWSER_PACKAGES[@]}"; }
 
