@@ -45,7 +45,7 @@ base = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
 def browser(profile):
     options = webdriver.ChromeOptions()
-    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=800,600',
+    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--window-size=800,600',
               '--user-data-dir=' + profile, '--autoplay-policy=no-user-gesture-required']:
         options.add_argument(a)
     options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
