@@ -188,17 +188,24 @@ def narrow_pit(lv, salt, min_width=3):
     return True
 
 
-def sink_platform(lv, salt):
-    """Turns the middle of a plain ledge into sinking floor."""
-    g = lv.grid
-    cands = []
+def plain_ledges(lv, span):
+    """Ledges above the floor written '[', only '=', ']', with their two ends
+    at least span cells apart: (row, left end, right end)."""
+    found = []
     for r in range(K.ROWS - 1):
-        row = ''.join(g[r])
+        row = ''.join(lv.grid[r])
         for a in range(K.COLS):
             if row[a] == '[':
                 b = row.find(']', a)
-                if b - a >= 4 and set(row[a + 1:b]) == {'='}:
-                    cands.append((r, a, b))
+                if b - a >= span and set(row[a + 1:b]) == {'='}:
+                    found.append((r, a, b))
+    return found
+
+
+def sink_platform(lv, salt):
+    """Turns the middle of a plain ledge into sinking floor."""
+    g = lv.grid
+    cands = plain_ledges(lv, 4)
     if not cands:
         return False
     r, a, b = cands[(lv.number + salt) % len(cands)]
@@ -241,20 +248,7 @@ def add_ledge(lv, salt):
 def spike_one(lv, salt):
     """One spiked cell inside a long plain platform, leaving safe ends."""
     g = lv.grid
-    cands = []
-    for r in range(K.ROWS - 1):
-        row = ''.join(g[r])
-        c = 0
-        while True:
-            a = row.find('[', c)
-            if a < 0:
-                break
-            b = row.find(']', a)
-            if b < 0:
-                break
-            if b - a >= 5 and set(row[a + 1:b]) == {'='}:
-                cands.append((r, a + 2 + (lv.number + salt) % (b - a - 3)))
-            c = b + 1
+    cands = [(r, a + 2 + (lv.number + salt) % (b - a - 3)) for r, a, b in plain_ledges(lv, 5)]
     if not cands:
         return False
     r, c = cands[(lv.number + salt) % len(cands)]
