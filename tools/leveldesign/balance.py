@@ -133,7 +133,7 @@ def widen(lv, salt):
                 while e < K.COLS and g[r][e] not in ']' and g[r][e] != '.':
                     e += 1
                 if e < K.COLS and g[r][e] == ']' and not any(g[r][x] in '~_' for x in range(c, e)) \
-                        and e - c + 1 < 7 + (r * 5 + lv.number * 3) % 9:
+                        and e - c + 1 < 8 + (r * 5 + lv.number * 3) % 9:
                     plats.append((r, c, e))
     k = len(plats)
     for i in range(k):

@@ -24,9 +24,9 @@ TARGET = {-1: 38726, 0: 808, 1: 4510, 2: 813, 3: 125, 5: 45, 6: 100, 8: 211, 10:
 
 
 # Levels whose idea is small platforms: they are not widened.
-KEEP_SMALL = (2, 28, 32, 41, 45, 48, 51, 56, 57)
+KEEP_SMALL = (2, 28, 32, 41, 45, 48, 51, 55, 56, 57, 59)
 # Levels whose idea is a lake of spikes or lava: their pits stay as drawn.
-KEEP_PITS = (34, 41, 54, 56, 60)
+KEEP_PITS = (34, 41, 54, 56, 59, 60)
 
 
 def zone_of(n):

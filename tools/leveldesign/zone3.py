@@ -50,7 +50,7 @@ LEVELS[33] = ("Pistons", "Spring pistons in three columns; each column throws yo
 """)
 
 LEVELS[34] = ("Catwalks", "Catwalks on posts cross a floor of spikes; only the middle of the floor is safe.", """
-23 0 xxxxxxxx[==========]xxxxxxxx[==]
+23 0 xxxxxxx[===========]xxxxxxxx[==]
 20 1 [=====]
 21 2 v||
 21 6 v||

@@ -165,12 +165,12 @@ LEVELS[59] = ("Crater Summit", "The last climb: springs over lava, spiked rock, 
 7 25 [==]
 7 10 [=~]
 4 16 [X==]
-2 3 [==]
-1 26 [===]
+4 4 [==]
+4 26 [===]
 """)
 
 LEVELS[60] = ("Lava Lake", "Morbax over the lava lake: only the middle island is solid, the rest are crusts and rock.", """
-23 0 xxxxxxxxxx[==========]xxxxxxxxxx
+23 0 xxxxxxxx[============]xxxxxxxxxx
 20 2 [~~~~]
 20 25 [~~~~]
 16 6 [==]
