@@ -43,6 +43,10 @@ void SetUpDisplay() {
   }
   gs.screenWidth = highRes == 1 ? 1024 : 640;
   const int height = highRes == 1 ? 768 : 480;
+  // The pictures decode on worker threads while the display opens; not
+  // before the questions, whose box may fork the process (a child forked
+  // while a worker holds a lock would wait on it for ever).
+  PrefetchAssets();
   if (fullScreen == 0) {
     OpenDisplay(gs.screenWidth, height, 0, 75);
   } else {
@@ -65,7 +69,6 @@ void RunGame() {
   LoadSettings();
   SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
   JoyCount();
-  PrefetchAssets();
   SetUpDisplay();
   LoadAssets();
 
