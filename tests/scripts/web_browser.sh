@@ -20,7 +20,9 @@ done
 
 work=$(mktemp -d /tmp/vz-web-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-"$root/scripts/web" --native "$(dirname "$bin")" > "$work/build.log" 2>&1 || {
-  echo "FAIL: scripts/web"; tail -30 "$work/build.log"; exit 1; }
+status=0
+"$root/scripts/web" --native "$(dirname "$bin")" > "$work/build.log" 2>&1 || status=$?
+if [ $status -eq 3 ]; then echo "SKIP: $(tail -1 "$work/build.log")"; exit 77; fi
+[ $status -eq 0 ] || { echo "FAIL: scripts/web"; tail -30 "$work/build.log"; exit 1; }
 tail -1 "$work/build.log"
 exec /usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-web/site" "$bin" "$game" "$work"
