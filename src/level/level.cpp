@@ -18,7 +18,26 @@ void LoadLevelRecord(const int32_t* rec) {
   }
 }
 
+namespace {
+
+// True when no cell holds a pressed spring or sinking block: one branch-free
+// pass the compiler turns into vector compares (AVX2 where the processor has
+// it: the level checker calls this millions of times).
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool AllAtRest() {
+  int pressed = 0;
+  for (int k = 0; k < LEVEL_CELLS; ++k)
+    pressed |= (gs.levelMap[k] == TILE_SPRING_PRESSED) | (gs.levelMap[k] == TILE_SINKING_PRESSED);
+  return pressed == 0;
+}
+
+}  // namespace
+
 void AnimateTiles() {
+  // Nearly every frame has nothing pressed.
+  if (AllAtRest()) return;
   for (int i = 0; i < LEVEL_CELLS; ++i) {
     if (gs.levelMap[i] == TILE_SPRING_PRESSED) {
       // One counter serves every pressed spring, so with several pressed at

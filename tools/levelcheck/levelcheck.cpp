@@ -66,10 +66,21 @@ struct Node {
   int16_t pressed[2];  // cells of pressed springs, -1 = none
 };
 
+// Most nodes press nothing: one branch-free pass tells (AVX2 where there).
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool AnySpringPressed() {
+  int any = 0;
+  for (int k = 0; k < LEVEL_CELLS; ++k) any |= gs.levelMap[k] == TILE_SPRING_PRESSED;
+  return any != 0;
+}
+
 void Save(int p, Node& n) {
   n.r = GetPlayerRecord(gs, p);
   n.springTimer = gs.springTimer;
   n.pressed[0] = n.pressed[1] = -1;
+  if (!AnySpringPressed()) return;
   int found = 0;
   for (int k = 0; k < LEVEL_CELLS && found < 2; ++k)
     if (gs.levelMap[k] == TILE_SPRING_PRESSED) n.pressed[found++] = int16_t(k);
@@ -147,7 +158,11 @@ struct RingSet {
 void TouchRings(int p, RingSet& rs) {
   for (size_t j = 0; j < rs.index.size(); ++j) {
     if (rs.reached[j]) continue;
-    if (PlayerTouchesRing(p, rs.index[j])) {
+    // The player's frame and the ring's probe are both under 64 pixels a
+    // side, so a ring further off cannot touch: most tests end here.
+    const int i = rs.index[j];
+    if (std::abs(gs.ringX[i] - gs.playerX[p]) >= 64 || std::abs(gs.ringY[i] - gs.playerY[p]) >= 64) continue;
+    if (PlayerTouchesRing(p, i)) {
       rs.reached[j] = true;
       rs.effort[j] = rs.nodes;
       --rs.left;
