@@ -22,8 +22,20 @@ using rtest::Capture;
 using rtest::Grep;
 using Lines = std::vector<std::string>;
 
+// The screens place everything by the game's screen width and never read
+// the display's size, so on a small display they make the same calls (the
+// draw log shows every call, drawn or clipped). Tests that read only the
+// log and the state run there, sparing them the clearing and fading of
+// every pixel of thousands of frames; the tests that look at pixels open
+// the real display, and check that the calls are the same on the small one.
+constexpr int kSmallWidth = 64, kSmallHeight = 48;
+
 class Screens : public rtest::RenderTest {
  protected:
+  void SetUp() override {
+    rtest::RenderTest::SetUp();
+    OpenDisplay(kSmallWidth, kSmallHeight, 0, 75);
+  }
   void TearDown() override {
     SetFrameHook(nullptr);
     SetVirtualJoystickCount(0);
@@ -47,6 +59,27 @@ int RunScreen(const std::function<void()>& screen, const std::function<void(int)
   SetFrameHook(nullptr);
   gOnFrame = nullptr;
   return gFrame;
+}
+
+// Runs `screen` again on the small display, from the same game state
+// (random generator included): its calls must be those of the real run.
+::testing::AssertionResult SameCallsOnTheSmallDisplay(const GameState& before, const std::function<void()>& screen,
+                                                      const Lines& real) {
+  const int width = DisplayWidth(), height = DisplayHeight();
+  const GameState after = gs;
+  OpenDisplay(kSmallWidth, kSmallHeight, 0, 75);
+  gs = before;
+  rtest::LogCapture log;
+  RunScreen(screen);
+  const Lines small = log.Lines();
+  gs = after;
+  OpenDisplay(width, height, 0, 75);
+  for (size_t i = 0; i < std::max(small.size(), real.size()); ++i)
+    if (i >= small.size() || i >= real.size() || small[i] != real[i])
+      return ::testing::AssertionFailure() << "call " << i << " on the small display: '"
+                                           << (i < small.size() ? small[i] : "") << "', on the real one: '"
+                                           << (i < real.size() ? real[i] : "") << "'";
+  return ::testing::AssertionSuccess();
 }
 
 // A press held for one frame: down right after frame `at` is shown, up a frame later.
@@ -198,7 +231,6 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
 }
 
 TEST_F(Screens, TitleHighResolutionLayout) {
-  OpenDisplay(1024, 768, 0, 75);
   gs.screenWidth = 1024;
   rtest::LogCapture log;
   RunScreen(RunTitleScreen, Taps({{55, VK_SPACE}, {60, VK_SPACE}}));
@@ -271,6 +303,8 @@ TEST_F(Screens, MakerSplashEscapeFirstLeavesSpacePending) {
 }
 
 TEST_F(Screens, MakerSplashBlackThenLogoThenBlack) {
+  OpenDisplay(640, 480, 0, 75);
+  const GameState before = gs;
   const int start = MilliSecs();
   std::set<int> blackFrames;
   uint32_t logoAt300 = 0;
@@ -293,6 +327,7 @@ TEST_F(Screens, MakerSplashBlackThenLogoThenBlack) {
   EXPECT_EQ(Grep(lines, "DrawFrame imgMakerLogo")[0], "DrawFrame imgMakerLogo 200 177 0");
   EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
             (Lines{"SetBlend 1", "SetAlpha 1", "SetColour 255 255 255", "Clear", "Present"}));
+  EXPECT_TRUE(SameCallsOnTheSmallDisplay(before, ShowMakerSplash, lines));
 }
 
 TEST_F(Screens, SaveNoticeIgnoresKeysAndLasts502Frames) {
@@ -333,7 +368,6 @@ TEST_F(Screens, CreditPagesTextsAndLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + " emeralds " + std::to_string(c.emeralds) + " width " +
                  std::to_string(c.width));
-    OpenDisplay(c.width, c.width == 640 ? 480 : 768, 0, 75);
     gs.screenWidth = c.width;
     gs.emeraldsCollected = c.emeralds;
     rtest::LogCapture log;
@@ -374,6 +408,7 @@ TEST_F(Screens, CreditNamePagesCreditTheTeam) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Screens, EndingSceneLengthsAndWindow) {
+  OpenDisplay(640, 480, 0, 75);
   const int lengths[6] = {800, 700, 500, 700, 700, 800};
   for (int scene = 0; scene < 6; ++scene) {
     gs.skyScroll = 0;
@@ -544,6 +579,7 @@ TEST_F(Screens, EndingSceneFiveHeroStopsAndLooksUp) {
 TEST_F(Screens, EndingSceneHighResolutionWindow) {
   OpenDisplay(1024, 768, 0, 75);
   gs.screenWidth = 1024;
+  const GameState before = gs;
   rtest::LogCapture log;
   bool outsideBlack = true;
   RunScreen([] { PlayEndingScene(3); }, [&](int f) {
@@ -558,6 +594,8 @@ TEST_F(Screens, EndingSceneHighResolutionWindow) {
   EXPECT_EQ(frames[0][4], "SetViewport 352 264 320 240");
   EXPECT_EQ(Only(Draws(frames[0]), "imgPlayer[0]")[0].y, 264 + 179);
   EXPECT_EQ(frames.back().front(), "SetViewport 0 0 1024 768");
+  const Lines real = log.Lines();
+  EXPECT_TRUE(SameCallsOnTheSmallDisplay(before, [] { PlayEndingScene(3); }, real));
 }
 
 }  // namespace
