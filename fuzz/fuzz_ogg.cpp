@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 // The loader itself, so that each input's sounds can be let go again.
+#include "platform/ahead.cpp"
 #include "platform/vorbis_decode.cpp"
 
 void SoundLog(const char*, ...) {}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 // The loader itself, so that each input's images can be let go again.
+#include "platform/ahead.cpp"
 #include "platform/images.cpp"
 #include "platform/png_codec.cpp"
 

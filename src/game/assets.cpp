@@ -164,6 +164,10 @@ void PrefetchAssets() {
       SkyPath(path, sizeof path, zone, q);
       if (FileType(path) == 1) PrefetchImage(path, 0, 0, 0, 1, 0, 0, 255);
     }
+  for (const SoundRow& sound : kSounds) {
+    std::snprintf(path, sizeof path, "Data/%s", sound.file);
+    PrefetchSound(path);
+  }
 }
 
 void LoadAssets() {

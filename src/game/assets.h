@@ -22,9 +22,9 @@ extern int musicIntro[7];
 extern int musicLoop[7];
 extern int musicOther[5];
 
-// Starts making the pictures LoadAssets will load on worker threads, so
-// that they are ready or nearly when it asks (start-up calls it before the
-// display opens).
+// Starts making the pictures and opening the sounds LoadAssets will load on
+// worker threads, so that they are ready or nearly when it asks (start-up
+// calls it before the display opens).
 void PrefetchAssets();
 
 // Loads every image and sound in manifest order (green mask, then blue for

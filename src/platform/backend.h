@@ -151,8 +151,9 @@ void RealClockSleepUntil(int64_t micros);
 // frames and Delays), while the frames are still paced on the real clock.
 void UseFrameClock(bool on);
 // Waits for the next frame's due time and sets up the one after it; the
-// frame number is the count of Present calls including this one.
-void PaceFrame(long frameNumber);
+// frame number is the count of Present calls including this one. Unpaced,
+// a real clock does not wait and starts the schedule again from now.
+void PaceFrame(long frameNumber, bool paced = true);
 
 // ---- harness (harness.cpp) ---------------------------------------------------
 

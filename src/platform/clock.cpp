@@ -53,7 +53,7 @@ void RealClockSleepUntil(int64_t micros) { std::this_thread::sleep_until(gStart 
 // 75 frames a second in whole milliseconds: 13, 13, 14, ... (40 ms every
 // three frames). A frame that comes in late is shown at once and the
 // schedule starts again from it rather than rushing to catch up.
-void PaceFrame(long frameNumber) {
+void PaceFrame(long frameNumber, bool paced) {
   const int64_t step = (frameNumber % 3 == 0 ? 14 : 13) * 1000;
   // The frame clock keeps the virtual clock's schedule, which is never late
   // but after a Delay.
@@ -64,6 +64,9 @@ void PaceFrame(long frameNumber) {
     gFrameDueMicros = gFrameMicros;
   gDueMicros += step;
   const int64_t now = ClockMicros();
+  // The virtual clock's wait costs nothing and keeps every headless run's
+  // times, unpaced frames or not.
+  if (!paced && ActiveBackend().clockMicros != VirtualClockMicros) gDueMicros = now;
   if (now < gDueMicros)
     ActiveBackend().sleepUntil(gDueMicros);
   else

@@ -79,7 +79,9 @@ void OpenDisplay(int width, int height, int depth, int hertz) {
   ActiveBackend().openDisplay(width, height, depth != 0);
 }
 
-void Present() {
+namespace {
+
+void ShowFrame(bool paced) {
   // --frames 0: the run ends before anything is shown.
   if (GetRunOptions().frames == 0) EndRun(0);
   if (DrawLogActive()) DrawLog("Present");
@@ -87,7 +89,7 @@ void Present() {
   ++gPresents;
   ActiveBackend().showFrame(FramePixels(), DisplayWidth(), DisplayHeight());
   ActiveBackend().pumpEvents(gPresents);
-  PaceFrame(gPresents);
+  PaceFrame(gPresents, paced);
   HarnessAfterPresent(gPresents);
   if (gSignalled) RequestClose();  // recorded like a closed window
   if (gCloseRequested && !gCloseDeferred) {
@@ -95,6 +97,11 @@ void Present() {
     EndRun(0);
   }
 }
+
+}  // namespace
+
+void Present() { ShowFrame(true); }
+void PresentUnpaced() { ShowFrame(false); }
 
 void HideMouse() {
   if (DrawLogActive()) DrawLog("HideMouse");

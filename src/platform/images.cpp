@@ -5,15 +5,13 @@
 // more): a bitmask (rows of 64-bit words, bit x = pixel x) for overlap
 // tests, and the opaque runs of each row for masked drawing.
 #include <algorithm>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "platform/ahead.h"
 #include "platform/backend.h"
 #include "platform/test_hooks.h"
 
@@ -53,6 +51,14 @@ char gLogName[32];
 
 bool Opaque(uint32_t argb) { return (argb >> 24) >= 128; }
 
+// Sets bits [from, to) of a mask row, a word at a time.
+void SetMaskBits(uint64_t* row, int from, int to) {
+  for (int w = from / 64; w * 64 < to; ++w) {
+    const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 64);
+    row[w] |= (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & ~((uint64_t{1} << lo) - 1);
+  }
+}
+
 // Builds the bitmasks and the runs of every frame from its pixels.
 void BuildOpacity(Image& im) {
   const int w = im.width, h = im.height;
@@ -61,9 +67,10 @@ void BuildOpacity(Image& im) {
   im.spans.clear();
   im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
   im.opaqueBox.assign(static_cast<size_t>(im.frames), Image::Box{0, 0, 0, 0});
-  im.opaqueIs255 = true;
-  for (uint32_t p : im.pixels)
-    if (Opaque(p) && (p >> 24) != 255) im.opaqueIs255 = false;
+  // Without a branch, so that the compiler makes it a vector loop.
+  uint32_t partial = 0;
+  for (uint32_t p : im.pixels) partial |= static_cast<uint32_t>(Opaque(p)) & static_cast<uint32_t>((p >> 24) != 255);
+  im.opaqueIs255 = partial == 0;
   for (int f = 0; f < im.frames; ++f) {
     const uint32_t* px = im.pixels.data() + static_cast<size_t>(f) * w * h;
     uint64_t* mask = im.masks.data() + static_cast<size_t>(f) * h * im.maskWords;
@@ -75,11 +82,9 @@ void BuildOpacity(Image& im) {
       while (x < w) {
         while (x < w && !Opaque(row[x])) ++x;
         const int start = x;
-        while (x < w && Opaque(row[x])) {
-          mask[static_cast<size_t>(y) * im.maskWords + x / 64] |= uint64_t{1} << (x % 64);
-          ++x;
-        }
+        while (x < w && Opaque(row[x])) ++x;
         if (x > start) {
+          SetMaskBits(mask + static_cast<size_t>(y) * im.maskWords, start, x);
           im.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
           Image::Box& box = im.opaqueBox[static_cast<size_t>(f)];
           if (box.x0 >= box.x1) {
@@ -174,62 +179,33 @@ std::unique_ptr<Image> ImageFromFile(const char* path, const char* file, int fw,
   return BuildImage(pic.data(), w, h, fw, fh, first, count);
 }
 
-// Pictures made ahead of their loads by worker threads. Never freed: the
-// workers may still be at it when the process ends.
-struct Prefetched {
+// Pictures made ahead of their loads by worker threads.
+struct Prefetched : AheadJob {
   std::string path, file;
   int fw, fh, first, count;
   uint32_t mask;
   std::unique_ptr<Image> image;
   std::string warnings;
-  bool done = false, taken = false;
-};
-struct PrefetchQueue {
-  std::mutex m;
-  std::condition_variable ready;
-  std::vector<std::unique_ptr<Prefetched>> jobs;
-  size_t next = 0;
-  unsigned workers = 0;
-};
-PrefetchQueue& Prefetch() {
-  static PrefetchQueue* q = new PrefetchQueue;
-  return *q;
-}
-
-void PrefetchWorker() {
-  PrefetchQueue& q = Prefetch();
-  std::unique_lock<std::mutex> l(q.m);
-  while (q.next < q.jobs.size()) {
-    Prefetched& job = *q.jobs[q.next++];
-    l.unlock();
-    std::string warnings;
-    std::unique_ptr<Image> image = ImageFromFile(job.path.c_str(), job.file.c_str(), job.fw, job.fh, job.first, job.count, job.mask, &warnings);
-    l.lock();
-    job.image = std::move(image);
-    job.warnings = std::move(warnings);
-    job.done = true;
-    q.ready.notify_all();
+  void Run() override {
+    image = ImageFromFile(path.c_str(), file.c_str(), fw, fh, first, count, mask, &warnings);
   }
-  --q.workers;
+};
+AheadQueue& Prefetch() {
+  static AheadQueue* q = new AheadQueue(6);
+  return *q;
 }
 
 // The prefetched picture for this load, waited for; false when none was
 // asked for with this path, layout and mask colour.
 bool TakePrefetched(const char* path, int fw, int fh, int first, int count, std::unique_ptr<Image>& image,
                     std::string& warnings) {
-  PrefetchQueue& q = Prefetch();
-  std::unique_lock<std::mutex> l(q.m);
-  for (auto& job : q.jobs) {
-    if (job->taken || job->path != path || job->fw != fw || job->fh != fh || job->first != first ||
-        job->count != count || job->mask != gMaskRgb)
-      continue;
-    job->taken = true;
-    q.ready.wait(l, [&] { return job->done; });
-    image = std::move(job->image);
-    warnings = std::move(job->warnings);
-    return true;
-  }
-  return false;
+  Prefetched* job = Prefetch().Take<Prefetched>([&](const Prefetched& j) {
+    return j.path == path && j.fw == fw && j.fh == fh && j.first == first && j.count == count && j.mask == gMaskRgb;
+  });
+  if (!job) return false;
+  image = std::move(job->image);
+  warnings = std::move(job->warnings);
+  return true;
 }
 
 int LoadImageFile(const char* path, int fw, int fh, int first, int count) {
@@ -306,16 +282,7 @@ void PrefetchImage(const char* path, int frameWidth, int frameHeight, int firstF
   job->count = frameWidth == 0 ? 1 : frameCount;
   job->mask = static_cast<uint32_t>(std::clamp(maskR, 0, 255) << 16 | std::clamp(maskG, 0, 255) << 8 |
                                     std::clamp(maskB, 0, 255));
-  PrefetchQueue& q = Prefetch();
-  std::lock_guard<std::mutex> l(q.m);
-  q.jobs.push_back(std::move(job));
-  // A few threads, leaving a core to the caller; they end when the queue
-  // is empty and start again for later pictures.
-  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  if (q.workers < std::min(cores - 1, 6u) && q.workers < q.jobs.size() - q.next) {
-    ++q.workers;
-    std::thread(PrefetchWorker).detach();
-  }
+  Prefetch().Add(std::move(job));
 }
 
 int CreateImage(int width, int height, int frameWidth, int frameHeight, int frameCount,

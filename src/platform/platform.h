@@ -46,6 +46,11 @@ int DisplayHeight();
 // every third frame; a late frame restarts the schedule from now). Pumps
 // events; headless, applies the scripted input and ends the run when asked.
 void Present();
+// Present for a frame nobody needs to see (the blank frames shown while
+// start-up loads): in a window the next frame does not wait for its due
+// time, the schedule starts again from this one. Headless it is Present, so
+// the virtual clock keeps its times.
+void PresentUnpaced();
 void HideMouse();
 
 enum BlendMode { BLEND_MASK = 1, BLEND_SOLID = 2, BLEND_ALPHA = 3, BLEND_LIGHT = 4, BLEND_SHADE = 5 };
@@ -161,6 +166,10 @@ bool ReplaceFile(const char* path, const void* data, int count);
 // ---------------------------------------------------------------------------
 
 int LoadSound(const char* path, int loop);  // decodes the whole file; 0 on failure
+// Starts opening the file (its headers, a long tune's bytes) on a worker
+// thread, for a later LoadSound of the same path, which then takes it
+// (waiting if need be) and gives its warnings and its handle then.
+void PrefetchSound(const char* path);
 void NameSound(int sound, const char* name);  // manifest name for the sound log
 int SoundFrames(int sound);                   // length in sample frames at 44.1 kHz
 int AllocChannel();

@@ -27,13 +27,16 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <thread>
 
+#include "platform/ahead.h"
 #include "platform/audio_seam.h"
 #include "platform/audio_sounds.h"
 #include "platform/backend.h"
@@ -329,6 +332,7 @@ void Finish(int s) {
 }
 
 [[maybe_unused]] void WorkerLoop() {  // not started in the web build
+  vzp::BackgroundThread();
   Pool& p = *gPool;
   for (;;) {
     int s;
@@ -434,9 +438,10 @@ int NewSound(int loop) {
 bool Valid(int sound) { return sound >= 1 && sound <= gSoundCount; }
 
 // A long file is kept compressed: its bytes are read into memory and its
-// length taken from the stream. False (and the job untouched) for a short
-// file, or when anything fails, to decode it whole as usual.
-bool Pack(Sound& snd, DecodeJob* job) {
+// length taken from the stream, and the job is closed. False (and the job
+// untouched) for a short file, or when anything fails, to decode it whole
+// as usual.
+bool Pack(DecodeJob* job, Packed& out, int& frames) {
   std::FILE* f = job->file;
   const off_t at = ftello(f);
   if (at < 0 || fseeko(f, 0, SEEK_END) != 0) return false;
@@ -459,10 +464,8 @@ bool Pack(Sound& snd, DecodeJob* job) {
   }
   ov_clear(&job->vf);  // closes the file
   delete job;
-  snd.packed = Packed{bytes, p.size, 0};
-  snd.frames = static_cast<int>(total);
-  snd.samples = nullptr;
-  snd.state.store(SOUND_RESTING, std::memory_order_release);
+  out = Packed{bytes, p.size, 0};
+  frames = static_cast<int>(total);
   return true;
 }
 
@@ -501,22 +504,44 @@ void WakePacked(int s) {
   Enqueue(s);
 }
 
-int Load(const char* path, int loop) {
-  std::string found;
-  std::FILE* f = vzp::OpenRegularFile(vzp::AssetPath(path, found));
+// A sound file opened and checked, before it has a handle: all of the
+// file's work that can be done on another thread. Its warnings are kept to
+// be written when the load happens.
+struct Opened {
+  DecodeJob* job = nullptr;  // headers read, ready to decode; or
+  Packed packed;             // a long tune's bytes
+  int frames = 0;            // (its length)
+  int channels = 0;
+  std::string refused;       // why there is no sound (a whole line); empty when there is one
+  std::string notes;         // lines to write once it has a handle
+};
+
+std::string Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  return text;
+}
+
+// `path` is the name the game asked for, `file` the one to read (AssetPath).
+void Open(const char* path, const char* file, Opened& o) {
+  std::FILE* f = vzp::OpenRegularFile(file);
   if (!f) {
-    std::fprintf(stderr, "varko-zeel: %s: cannot open the sound (%s)\n", path,
-                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
-    return 0;
+    o.refused = Line("varko-zeel: %s: cannot open the sound (%s)\n", path,
+                     errno == EINVAL ? "not a regular file" : std::strerror(errno));
+    return;
   }
   auto* job = new DecodeJob;
   job->file = f;
   job->path = path;
   if (ov_test_callbacks(f, &job->vf, nullptr, 0, kFileCallbacks) != 0) {
-    std::fprintf(stderr, "varko-zeel: %s: not an Ogg Vorbis sound\n", path);
+    o.refused = Line("varko-zeel: %s: not an Ogg Vorbis sound\n", path);
     std::fclose(f);  // a failed ov_test leaves the file to us
     delete job;
-    return 0;
+    return;
   }
   vorbis_info* vi = ov_info(&job->vf, -1);
   const char* refused = nullptr;
@@ -542,24 +567,73 @@ int Load(const char* path, int loop) {
       refused = why;
     }
   }
-  const int s = refused ? 0 : NewSound(loop);
-  if (!s) {
-    std::fprintf(stderr, "varko-zeel: %s: %s\n", path, refused ? refused : "cannot load the sound");
+  if (refused) {
+    o.refused = Line("varko-zeel: %s: %s\n", path, refused);
     // A failed ov_test_open forgets the file without closing it.
     const bool forgotten = !job->vf.datasource;
     ov_clear(&job->vf);
     if (forgotten) std::fclose(job->file);
     delete job;
+    return;
+  }
+  if (vi->rate != OUT_RATE) o.notes += Line("varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi->rate);
+  if (vi->channels > 2)
+    o.notes += Line("varko-zeel: %s: %d channels, only left and right are played\n", path, vi->channels);
+  o.channels = vi->channels == 1 ? 1 : 2;
+  if (vi->rate == OUT_RATE && Pack(job, o.packed, o.frames)) return;
+  o.job = job;
+}
+
+// Sounds opened ahead of their loads by worker threads.
+struct Prefetched : vzp::AheadJob {
+  std::string path, file;
+  Opened opened;
+  void Run() override { Open(path.c_str(), file.c_str(), opened); }
+};
+vzp::AheadQueue& Prefetch() {
+  static vzp::AheadQueue* q = new vzp::AheadQueue(4);
+  return *q;
+}
+
+// The opened file its handle: the warnings, then decoding starts (a long
+// tune waits until it is played).
+int Load(const char* path, int loop) {
+  Opened own;
+  Opened* o = &own;
+  if (Prefetched* job = Prefetch().Take<Prefetched>([&](const Prefetched& j) { return j.path == path; })) {
+    o = &job->opened;
+  } else {
+    std::string found;
+    Open(path, vzp::AssetPath(path, found), own);
+  }
+  if (!o->refused.empty()) {
+    std::fputs(o->refused.c_str(), stderr);
     return 0;
   }
-  if (vi->rate != OUT_RATE)
-    std::fprintf(stderr, "varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi->rate);
-  if (vi->channels > 2)
-    std::fprintf(stderr, "varko-zeel: %s: %d channels, only left and right are played\n", path,
-                 vi->channels);
-  gSounds[s].channels = vi->channels == 1 ? 1 : 2;
-  if (vi->rate == OUT_RATE && Pack(gSounds[s], job)) return s;
-  gSounds[s].job = job;
+  const int s = NewSound(loop);
+  if (!s) {
+    std::fprintf(stderr, "varko-zeel: %s: cannot load the sound\n", path);
+    if (o->job) {
+      ov_clear(&o->job->vf);  // closes the file
+      delete o->job;
+    }
+    std::free(o->packed.bytes);
+    *o = Opened{};
+    return 0;
+  }
+  std::fputs(o->notes.c_str(), stderr);
+  Sound& snd = gSounds[s];
+  snd.channels = o->channels;
+  if (o->packed.bytes) {
+    snd.packed = o->packed;
+    snd.frames = o->frames;
+    snd.samples = nullptr;
+    snd.state.store(SOUND_RESTING, std::memory_order_release);
+    *o = Opened{};
+    return s;
+  }
+  snd.job = o->job;
+  *o = Opened{};
   Enqueue(s);
   return s;
 }
@@ -567,6 +641,18 @@ int Load(const char* path, int loop) {
 }  // namespace
 
 // ---- the contract ---------------------------------------------------------
+
+void PrefetchSound(const char* path) {
+  if (!path) return;
+#ifdef __EMSCRIPTEN__
+  return;  // no threads in the browser
+#endif
+  auto job = std::make_unique<Prefetched>();
+  job->path = path;
+  std::string found;
+  job->file = vzp::AssetPath(path, found);
+  Prefetch().Add(std::move(job));
+}
 
 int LoadSound(const char* path, int loop) {
   int s = path ? Load(path, loop) : 0;

@@ -57,10 +57,12 @@ void SetUpDisplay() {
   SetAlpha(1.0f);
   SetColour(255, 255, 255);
   SetClearColour(0, 0, 0);
+  // Black while the display opens and the assets load; the splash's first
+  // frame need not wait for its due time after them.
   Clear();
-  Present();
+  PresentUnpaced();
   Clear();
-  Present();
+  PresentUnpaced();
 }
 
 void RunGame() {

@@ -1,6 +1,9 @@
-// Frame pacing on the virtual clock.
+// Frame pacing on the virtual clock, and on a real one (a stand-in clock).
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace {
@@ -40,6 +43,51 @@ TEST(Pacing, AnEarlyFrameWaitsOnlyForTheRest) {
   Delay(5);
   Present();
   EXPECT_EQ(MilliSecs(), start + Step(PresentCount()));
+}
+
+TEST(Pacing, AnUnpacedFrameKeepsTheVirtualClocksSchedule) {
+  Delay(50);
+  Present();
+  const int start = MilliSecs();
+  Delay(5);
+  PresentUnpaced();  // headless runs keep their times
+  EXPECT_EQ(MilliSecs(), start + Step(PresentCount()));
+  Present();
+  EXPECT_EQ(MilliSecs(), start + Step(PresentCount() - 1) + Step(PresentCount()));
+}
+
+// A clock that moves only when told to or when slept on, standing in for
+// the real one.
+int64_t gNow = 0;
+std::vector<int64_t> gSleeps;
+int64_t StandInClock() { return gNow; }
+void StandInSleep(int64_t until) {
+  gSleeps.push_back(until);
+  if (until > gNow) gNow = until;
+}
+
+TEST(Pacing, OnARealClockAnUnpacedFrameDoesNotWaitAndTheScheduleStartsFromIt) {
+  vzp::Backend standIn = vzp::kHeadlessBackend;
+  standIn.clockMicros = StandInClock;
+  standIn.sleepUntil = StandInSleep;
+  vzp::UseBackend(standIn);
+  gNow = 1000000;  // late: the schedule starts from here
+  Present();
+  gSleeps.clear();
+  gNow += 2000;
+  PresentUnpaced();  // early, but nobody needs it shown on time
+  EXPECT_TRUE(gSleeps.empty());
+  const int64_t unpaced = gNow;
+  gNow += 3000;
+  Present();  // early: waits for one frame after the unpaced one
+  ASSERT_EQ(gSleeps.size(), 1u);
+  EXPECT_EQ(gSleeps[0], unpaced + Step(PresentCount()) * 1000);
+  gSleeps.clear();
+  gNow += 1000;
+  Present();  // and paced frames go on waiting
+  ASSERT_EQ(gSleeps.size(), 1u);
+  EXPECT_EQ(gSleeps[0], unpaced + (Step(PresentCount() - 1) + Step(PresentCount())) * 1000);
+  vzp::UseBackend(vzp::kHeadlessBackend);
 }
 
 TEST(Clock, DelayAdvancesTheVirtualClockExactly) {
