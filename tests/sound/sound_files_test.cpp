@@ -66,8 +66,9 @@ const Pcm& Decode(const std::string& rel) {
 double Rms(const Pcm& p, size_t from, size_t count) {
   double sum = 0;
   size_t n = 0;
-  for (size_t i = from; i < from + count && i < p.frames(); ++i, ++n)
-    sum += 0.5 * (double(p.L(i)) * p.L(i) + double(p.R(i)) * p.R(i));
+  const int16_t* s = p.s.data();
+  for (size_t i = from, end = std::min(from + count, p.frames()); i < end; ++i, ++n)
+    sum += 0.5 * (double(s[2 * i]) * s[2 * i] + double(s[2 * i + 1]) * s[2 * i + 1]);
   return n ? std::sqrt(sum / n) : 0.0;
 }
 
@@ -144,7 +145,8 @@ TEST(SoundFiles, EveryFileIsAudibleAndNoneClips) {
     const Pcm& p = Decode(f.path);
     ASSERT_TRUE(p.ok);
     int peak = 0;
-    for (int16_t v : p.s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    for (const int16_t *v = p.s.data(), *end = v + p.s.size(); v < end; ++v)
+      peak = std::max(peak, std::abs(static_cast<int>(*v)));
     EXPECT_LT(peak, kPeakLimit);
     // Loudest 50 ms well above silence: a silent or near-silent render fails
     // (the quietest file, the enemy's soft appearance, sits near -25 dB).
@@ -209,30 +211,63 @@ TEST(SoundFiles, IntroLengthsMatchTheLoopHandOverToTheMillisecond) {
   }
 }
 
+// What a join is measured against, inside one file: how often each size of
+// step from sample to sample and of bend (the step's change) occurs, and
+// the largest change of level from one 20 ms to the next. Counted once per
+// file; the sizes are small integers, so counts give the same percentiles
+// as sorting every step would.
+constexpr size_t kJoinWindow = 882;
+struct Inside {
+  std::vector<uint32_t> steps = std::vector<uint32_t>(65536), bends = std::vector<uint32_t>(131071);
+  double levelChange = 0;
+};
+
+const Inside& InsideOf(const Pcm& p) {
+  static std::map<const Pcm*, Inside> cache;
+  auto it = cache.find(&p);
+  if (it != cache.end()) return it->second;
+  Inside& in = cache[&p];
+  const int16_t* s = p.s.data();
+  uint32_t* steps = in.steps.data();
+  uint32_t* bends = in.bends.data();
+  for (size_t i = 4, end = p.s.size(); i < end; ++i) {
+    const int a = s[i - 4], b = s[i - 2], x = s[i];  // the same side, a frame apart
+    ++steps[std::abs(x - b)];
+    ++bends[std::abs(x - (2 * b - a))];
+  }
+  // Windows every half window: the one a window back is two steps back.
+  const size_t w = kJoinWindow;
+  std::vector<double> level;
+  for (size_t at = 0; at + w <= p.frames(); at += w / 2) level.push_back(Db(Rms(p, at, w)));
+  for (size_t k = 2; k < level.size(); ++k)
+    in.levelChange = std::max(in.levelChange, std::fabs(level[k] - level[k - 2]));
+  return in;
+}
+
+// The value at quantile q (the element at q * (n - 1) of them all sorted) of
+// what two count tables hold together.
+int Quantile(const std::vector<uint32_t>& one, const std::vector<uint32_t>& two, double q) {
+  uint64_t n = 0;
+  for (size_t v = 0; v < one.size(); ++v) n += one[v] + two[v];
+  const auto k = static_cast<uint64_t>(q * static_cast<double>(n - 1));
+  uint64_t below = 0;
+  for (size_t v = 0; v < one.size(); ++v) {
+    below += one[v] + two[v];
+    if (below > k) return static_cast<int>(v);
+  }
+  return static_cast<int>(one.size()) - 1;
+}
+
 // Whether `after` may follow `before` without a click or a gap: the first
 // samples move from the last ones no further than the rare large steps
 // (99.9th percentile) inside the two, and the level across the join changes
 // no more than it changes from one 20 ms to the next anywhere in them (a
 // downbeat after a breath is fine, a drop-out is not).
 ::testing::AssertionResult Seamless(const Pcm& before, const Pcm& after) {
-  std::vector<int> step, bend;
-  double inside = 0;
-  const size_t w = 882;
-  for (const Pcm* p : {&before, &after}) {
-    for (size_t i = 2; i < p->frames(); ++i)
-      for (int c = 0; c < 2; ++c) {
-        int a = p->s[2 * (i - 2) + c], b = p->s[2 * (i - 1) + c], x = p->s[2 * i + c];
-        step.push_back(std::abs(x - b));
-        bend.push_back(std::abs(x - (2 * b - a)));
-      }
-    for (size_t at = w; at + w <= p->frames(); at += w / 2)
-      inside = std::max(inside, std::fabs(Db(Rms(*p, at, w)) - Db(Rms(*p, at - w, w))));
-  }
-  auto pct = [](std::vector<int>& v, double q) {
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(q * (v.size() - 1)), v.end());
-    return v[static_cast<size_t>(q * (v.size() - 1))];
-  };
-  const int stepLimit = pct(step, 0.999), bendLimit = pct(bend, 0.999);
+  const Inside &x = InsideOf(before), &y = InsideOf(after);
+  const double inside = std::max(x.levelChange, y.levelChange);
+  const int stepLimit = Quantile(x.steps, y.steps, 0.999), bendLimit = Quantile(x.bends, y.bends, 0.999);
+  const size_t w = kJoinWindow;
   const size_t n = before.frames();
   for (int c = 0; c < 2; ++c) {
     int last2 = before.s[2 * (n - 2) + c], last = before.s[2 * (n - 1) + c], first = after.s[c], second = after.s[2 + c];
