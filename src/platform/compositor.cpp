@@ -15,6 +15,7 @@
 // alpha below 128 is skipped. Rectangles use white as the source (so S is
 // the tint) with alpha 255. The back buffer is always opaque (alpha 255).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__)
@@ -31,6 +32,17 @@ std::vector<uint32_t> gBack, gFront;
 int gWidth = 0, gHeight = 0;
 
 int gViewX = 0, gViewY = 0, gViewW = 0, gViewH = 0;
+// The clip rectangle: the viewport inside the display, kept up to date by
+// whatever moves either (every draw reads it).
+struct Clip {
+  int x0, y0, x1, y1;
+};
+Clip gClip{0, 0, 0, 0};
+void UpdateClip() {
+  gClip = Clip{std::max(gViewX, 0), std::max(gViewY, 0),
+               static_cast<int>(std::min<long>(long{gViewX} + gViewW, gWidth)),
+               static_cast<int>(std::min<long>(long{gViewY} + gViewH, gHeight))};
+}
 int gOriginX = 0, gOriginY = 0;
 int gBlend = BLEND_MASK;
 int gTintR = 255, gTintG = 255, gTintB = 255;
@@ -89,34 +101,115 @@ VZ_WIDE_KERNEL void TintRunPlain(uint32_t* __restrict d, const uint32_t* __restr
 }
 
 #if defined(__x86_64__)
-// The same with AVX2 on whole registers: the bytes of the pixels widened to 16-bit
-// lanes in place (B, G, R, A order), multiplied by the tint (0 for alpha,
-// which is then set), divided by 255 exactly as Div255 does, narrowed back.
-// The compiler's own vectorisation of the loop above shuffles every channel
-// apart and is several times slower. Div255's (w + (w >> 8)) >> 8 equals
-// the high half of w * 257, one instruction.
-__attribute__((target("avx2"))) inline __m256i TintEight(__m256i p, __m256i tint) {
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
-  const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), tint), half);
-  const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), tint), half);
-  return _mm256_or_si256(_mm256_packus_epi16(_mm256_mulhi_epu16(lo, k257), _mm256_mulhi_epu16(hi, k257)),
-                         _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+// The tint with one multiply a channel. For t >= 128, Div255(x * t) equals
+// ((256 x + c) * m) >> 24 for every x with m = 257 t + 1 (65535 for 255)
+// and a byte c found below; for t < 128 it is x - Div255(x * (255 - t))
+// (x t / 255 = x - x (255 - t) / 255, and the rounding never ties). The
+// 256 x + c is one byte interleave, so a channel costs one multiply where
+// the plain x * t then / 255 takes two, and the multiplier is the busiest
+// unit of the tinted copy.
+struct OneMultiply {
+  uint16_t m = 0;
+  uint8_t c = 0;
+};
+
+bool OneMultiplyExact(int t, OneMultiply k) {
+  for (int x = 0; x < 256; ++x)
+    if (((uint32_t{256} * x + k.c) * k.m) >> 24 != Div255(Mul(static_cast<u16>(x), static_cast<u16>(t))))
+      return false;
+  return true;
 }
 
-__attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s,
-                                                        int n, __m256i tint) {
-  // Pixels past the run are neither read nor written. The part that is not
-  // a whole register is done again from the run's end, overlapping what is
-  // done already (the same values are written twice): masked stores, the
-  // other way, take most of a short run's time on some processors.
-  if (n >= 8) {
-    for (int i = 0; i + 8 <= n; i += 8) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintEight(p, tint));
+// Index t - 128. A c that is exact for every x lies within a few steps of
+// 2^23 / m for every t; the search checks each candidate against Div255
+// (and the tests check every t with every x).
+const std::array<OneMultiply, 128>& OneMultiplyTable() {
+  static const std::array<OneMultiply, 128> table = [] {
+    std::array<OneMultiply, 128> k{};
+    for (int t = 128; t < 256; ++t) {
+      OneMultiply& e = k[t - 128];
+      e.m = static_cast<uint16_t>(std::min(257 * t + 1, 65535));
+      const int guess = std::min(255, static_cast<int>(std::lround(8388608.0 / e.m)));
+      for (int step = 0; step < 256; ++step) {
+        const int c = guess + (step % 2 ? (step + 1) / 2 : -(step / 2));
+        if (c < 0 || c > 255) continue;
+        e.c = static_cast<uint8_t>(c);
+        if (OneMultiplyExact(t, e)) break;
+      }
     }
-    if (n % 8) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), TintEight(p, tint));
+    return k;
+  }();
+  return table;
+}
+
+// A draw's tint as registers: the bytes c and the multipliers m by channel
+// (0 for alpha, which is then set), and for the channels of t < 128 the
+// source kept (keep) and the result subtracted (sign -1; +1 elsewhere).
+enum TintKind { TINT_HIGH, TINT_LOW, TINT_MIXED };
+struct TintRegs {
+  __m256i c, m, keep, sign;
+  TintKind kind;
+};
+
+__attribute__((target("avx2"))) TintRegs MakeTintRegs(Tint t) {
+  const auto& table = OneMultiplyTable();
+  uint8_t c[4] = {0, 0, 0, 0}, keep[4] = {0, 0, 0, 0};
+  uint16_t m[4] = {0, 0, 0, 0};
+  int8_t sign[4] = {1, 1, 1, 1};
+  const u16 byChannel[3] = {t.b, t.g, t.r};  // B, G, R, A in memory order
+  int low = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int v = byChannel[i];
+    const OneMultiply& k = table[(v >= 128 ? v : 255 - v) - 128];
+    c[i] = k.c;
+    m[i] = k.m;
+    if (v < 128) {
+      keep[i] = 255;
+      sign[i] = -1;
+      ++low;
+    }
+  }
+  TintRegs r;
+  r.c = _mm256_set1_epi32(static_cast<int>(uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16));
+  r.m = _mm256_setr_epi16(m[0], m[1], m[2], 0, m[0], m[1], m[2], 0, m[0], m[1], m[2], 0, m[0], m[1], m[2], 0);
+  r.keep = _mm256_set1_epi32(static_cast<int>(uint32_t{keep[0]} | uint32_t{keep[1]} << 8 | uint32_t{keep[2]} << 16));
+  r.sign = _mm256_set1_epi32(static_cast<int>(uint32_t{uint8_t(sign[0])} | uint32_t{uint8_t(sign[1])} << 8 |
+                                              uint32_t{uint8_t(sign[2])} << 16 | uint32_t{1} << 24));
+  r.kind = low == 0 ? TINT_HIGH : low == 3 ? TINT_LOW : TINT_MIXED;
+  return r;
+}
+
+// Eight pixels tinted: the bytes interleaved with c into 256 x + c, one
+// multiply (high half), >> 8, narrowed back; then x minus that for the
+// channels of t < 128. Exactly Div255(x * t) a channel, alpha 255.
+template <TintKind Kind>
+__attribute__((target("avx2"))) inline __m256i TintEight(__m256i p, const TintRegs& t) {
+  const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(t.c, p), t.m), 8);
+  const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(t.c, p), t.m), 8);
+  __m256i d = _mm256_packus_epi16(lo, hi);
+  if constexpr (Kind == TINT_LOW) d = _mm256_sub_epi8(p, d);
+  if constexpr (Kind == TINT_MIXED) d = _mm256_add_epi8(_mm256_and_si256(p, t.keep), _mm256_sign_epi8(d, t.sign));
+  return _mm256_or_si256(d, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+
+template <TintKind Kind>
+__attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                                        int n, const TintRegs& tint) {
+  // Pixels past the run are neither read nor written. The first and the
+  // last whole register of the run overlap where the run is not a multiple
+  // of eight (the same values are written twice): masked stores, the other
+  // way, take most of a short run's time on some processors. Runs of 8-16
+  // pixels, most of them, are just those two.
+  if (n >= 8) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), TintEight<Kind>(first, tint));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), TintEight<Kind>(last, tint));
+    if (__builtin_expect(n > 16, 0)) {
+      for (int i = 8; i < n - 8; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), TintEight<Kind>(p, tint));
+      }
     }
     return;
   }
@@ -125,71 +218,99 @@ __attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, 
   if (n >= 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
-    const __m256i r = TintEight(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
+    const __m256i r = TintEight<Kind>(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), _mm256_extracti128_si256(r, 1));
   } else if (n >= 2) {
     const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
-    const __m256i r = TintEight(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
+    const __m256i r = TintEight<Kind>(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), tint);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), _mm256_extracti128_si256(r, 1));
   } else if (n == 1) {
-    const __m256i r = TintEight(_mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(s[0]))), tint);
+    const __m256i r = TintEight<Kind>(_mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(s[0]))), tint);
     d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(r)));
   }
 }
 
-// The rows [fy0, fy1) of a tinted masked draw, the visible frame columns
-// [lo, hi), the frame's column 0 at display column dx; dst and src are the
-// first row's start in the display and in the frame. One function, so that
-// the runs' code sits inside the row loop.
-__attribute__((target("avx2"))) void TintRowsAvx2(uint32_t* dst, int dstStride, int dx, const uint32_t* src,
-                                                  int srcStride, const uint32_t* rows, const Span* spans, int fy0,
-                                                  int fy1, int lo, int hi, Tint t) {
-  const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0, t.b, t.g, t.r, 0);
-  for (int fy = fy0; fy < fy1; ++fy, dst += dstStride, src += srcStride) {
-    for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
-      const int a = std::max<int>(spans[k].x, lo);
-      const int b = std::min<int>(spans[k].x + spans[k].len, hi);
-      if (a < b) TintRunAvx2(dst + (dx + a), src + a, b - a, tint);
+// The same run copied as it is (opaque pixels of alpha 255).
+__attribute__((target("avx2"))) inline void CopyRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  if (n >= 8) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), last);
+    if (__builtin_expect(n > 16, 0)) {
+      for (int i = 8; i < n - 8; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
     }
+  } else if (n >= 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), y);
+  } else if (n >= 2) {
+    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), y);
+  } else if (n == 1) {
+    d[0] = s[0];
   }
 }
 
-// The same rows copied as they are (opaque pixels of alpha 255), for the
-// same reason: one call per image, not a library copy per run.
-__attribute__((target("avx2"))) void CopyRowsAvx2(uint32_t* dst, int dstStride, int dx, const uint32_t* src,
-                                                  int srcStride, const uint32_t* rows, const Span* spans, int fy0,
-                                                  int fy1, int lo, int hi) {
-  for (int fy = fy0; fy < fy1; ++fy, dst += dstStride, src += srcStride) {
-    for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
-      const int a = std::max<int>(spans[k].x, lo);
-      const int n = std::min<int>(spans[k].x + spans[k].len, hi) - a;
-      if (n <= 0) continue;
-      uint32_t* d = dst + (dx + a);
-      const uint32_t* s = src + a;
-      if (n >= 8) {
-        for (int i = 0; i + 8 <= n; i += 8)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-        if (n % 8)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8),
-                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)));
-      } else if (n >= 4) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), y);
-      } else if (n >= 2) {
-        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
-        const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), y);
-      } else {
-        d[0] = s[0];
-      }
+// Where a masked draw's runs go: the runs [k0, k1) of a frame (all of them
+// in the drawn rows), span k in frame row spanRow[k]; frame pixel (x, y) lands
+// on back[at + y * stride + x] for x in [lo, hi). One flat loop over the
+// runs, not rows then runs: a tile's row is one short run, and the nested
+// loops' bookkeeping cost more than the pixels.
+struct MaskedRuns {
+  uint32_t* back;
+  long at;
+  int stride;
+  const uint32_t* src;  // the frame's pixels
+  int width;            // the frame's
+  const Span* spans;
+  const uint32_t* spanRow;
+  uint32_t k0, k1;
+  int lo, hi;
+};
+
+// Kind: a TintKind, or COPY for the opaque pixels as they are.
+constexpr int COPY = -1;
+template <bool Clip, int Kind>
+__attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const TintRegs& tint) {
+  uint32_t* const back = m.back;
+  const uint32_t* const src = m.src;
+  const long at = m.at, stride = m.stride, width = m.width;
+  const int lo = m.lo, hi = m.hi;
+  for (uint32_t k = m.k0; k < m.k1; ++k) {
+    const Span sp = m.spans[k];
+    const long y = m.spanRow[k];
+    int a = sp.x, b = sp.x + sp.len;
+    if constexpr (Clip) {
+      a = std::max(a, lo);
+      b = std::min(b, hi);
+      if (a >= b) continue;
     }
+    uint32_t* d = back + (at + y * stride + a);
+    const uint32_t* s = src + (y * width + a);
+    if constexpr (Kind == COPY)
+      CopyRunAvx2(d, s, b - a);
+    else
+      TintRunAvx2<static_cast<TintKind>(Kind)>(d, s, b - a, tint);
+  }
+}
+
+template <bool Clip>
+__attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t) {
+  if (!tinted) return MaskedRunsAvx2<Clip, COPY>(m, TintRegs{});
+  const TintRegs r = MakeTintRegs(t);
+  switch (r.kind) {
+    case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r);
+    case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r);
+    default: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r);
   }
 }
 
@@ -201,7 +322,7 @@ const bool gHaveAvx2 = [] {
 
 // n pixels of a frame under Mode; ga is the global alpha 0..255.
 template <int Mode>
-void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t, u16 ga) {
+VZ_WIDE_KERNEL void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, Tint t, u16 ga) {
   for (int i = 0; i < n; ++i) {
     const uint32_t p = s[i], q = d[i];
     const u16 sa = Ch(p, 24);
@@ -226,21 +347,13 @@ void BlendFill(uint32_t* __restrict d, int n, Tint t, u16 a) {
 
 Tint CurrentTint() { return {static_cast<u16>(gTintR), static_cast<u16>(gTintG), static_cast<u16>(gTintB)}; }
 
-// The clip rectangle: the viewport inside the display.
-struct Clip {
-  int x0, y0, x1, y1;
-};
+const Clip& CurrentClip() { return gClip; }
 
-Clip CurrentClip() {
-  Clip c{std::max(gViewX, 0), std::max(gViewY, 0),
-         static_cast<int>(std::min<long>(long{gViewX} + gViewW, gWidth)),
-         static_cast<int>(std::min<long>(long{gViewY} + gViewH, gHeight))};
-  return c;
-}
-
-// Draws the clipped part of a frame under the blend mode `Mode`.
+// Draws the clipped part of a frame under the blend mode `Mode`. The draws
+// are out of line so that DrawFrame stays small for the many draws that
+// fall outside the view.
 template <int Mode>
-void BlendFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
+__attribute__((noinline)) void BlendFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const int w = im.width;
   const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * im.height;
   const int cx0 = std::max(c.x0, dx), cx1 = std::min(c.x1, dx + w);
@@ -255,7 +368,7 @@ void BlendFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
 
 // MASK: copies the opaque runs of each row, tinted through the tables when
 // the colour is not white.
-void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
+__attribute__((noinline)) void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const int w = im.width, h = im.height;
   const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * h;
   const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
@@ -267,12 +380,11 @@ void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
 #if defined(__x86_64__)
   if ((tinted || plain) && gHaveAvx2) {
     if (cy0 >= cy1) return;
-    uint32_t* dst = gBack.data() + static_cast<size_t>(cy0) * gWidth;
-    const uint32_t* src = px + static_cast<size_t>(cy0 - dy) * w;
-    if (tinted)
-      TintRowsAvx2(dst, gWidth, dx, src, w, rows, spans, cy0 - dy, cy1 - dy, lo, hi, t);
-    else
-      CopyRowsAvx2(dst, gWidth, dx, src, w, rows, spans, cy0 - dy, cy1 - dy, lo, hi);
+    const MaskedRuns m{gBack.data(), long{dy} * gWidth + dx, gWidth, px, w, spans, im.spanRow.data(),
+                       rows[cy0 - dy], rows[cy1 - dy], lo, hi};
+    // Most draws lie inside the view: their runs need no cutting.
+    const bool clip = lo > 0 || hi < w;
+    clip ? MaskedRunsAvx2<true>(m, tinted, t) : MaskedRunsAvx2<false>(m, tinted, t);
     return;
   }
 #endif
@@ -319,6 +431,7 @@ void AllocateFrameBuffers(int width, int height) {
   gViewX = gViewY = 0;
   gViewW = gWidth;
   gViewH = gHeight;
+  UpdateClip();
   gOriginX = gOriginY = 0;
 }
 
@@ -338,7 +451,7 @@ void DrawFrame(int image, int x, int y, int frame) {
   const Image* im = GetImage(image);
   if (!im || frame < 0 || frame >= im->frames) return;
   const long lx = long{x} + gOriginX, ly = long{y} + gOriginY;
-  const Clip c = CurrentClip();
+  const Clip& c = gClip;
   // Whole draws outside the clip cost nothing (and past here every
   // coordinate is close to the display).
   if (lx >= c.x1 || ly >= c.y1 || lx + im->width <= c.x0 || ly + im->height <= c.y0) return;
@@ -401,6 +514,7 @@ void SetViewport(int x, int y, int w, int h) {
   gViewY = y;
   gViewW = std::max(w, 0);
   gViewH = std::max(h, 0);
+  UpdateClip();
 }
 
 void SetOrigin(int x, int y) {

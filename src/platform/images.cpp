@@ -65,6 +65,7 @@ void BuildOpacity(Image& im) {
   im.maskWords = (w + 63) / 64;
   im.masks.assign(static_cast<size_t>(im.frames) * h * im.maskWords, 0);
   im.spans.clear();
+  im.spanRow.clear();
   im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
   im.opaqueBox.assign(static_cast<size_t>(im.frames), Image::Box{0, 0, 0, 0});
   // Without a branch, so that the compiler makes it a vector loop.
@@ -86,6 +87,7 @@ void BuildOpacity(Image& im) {
         if (x > start) {
           SetMaskBits(mask + static_cast<size_t>(y) * im.maskWords, start, x);
           im.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+          im.spanRow.push_back(static_cast<uint32_t>(y));
           Image::Box& box = im.opaqueBox[static_cast<size_t>(f)];
           if (box.x0 >= box.x1) {
             box = Image::Box{start, y, x, y + 1};

@@ -51,6 +51,7 @@ void ExpectSameImage(int a, int b) {
   EXPECT_EQ(x->pixels, y->pixels);
   EXPECT_EQ(x->masks, y->masks);
   EXPECT_EQ(x->rowSpan, y->rowSpan);
+  EXPECT_EQ(x->spanRow, y->spanRow);
   ASSERT_EQ(x->spans.size(), y->spans.size());
   for (size_t i = 0; i < x->spans.size(); ++i) {
     EXPECT_EQ(x->spans[i].x, y->spans[i].x) << i;

@@ -83,4 +83,81 @@ TEST(MaskedRuns, EveryLengthAndStartIsExactAndStaysInsideItsRun) {
   }
 }
 
+// Draws `px` (w x h, one frame) at (x, y) through the viewport and tint
+// given, over a display filled with noise, and checks every display pixel
+// against the rule: tinted source where the image is opaque and in view,
+// the display's own pixel everywhere else.
+void ExpectMaskedDraw(const std::vector<uint32_t>& px, int w, int h, int x, int y, int vx, int vy, int vw, int vh,
+                      int r, int g, int b, const char* what) {
+  constexpr int kDisplayW = 300, kDisplayH = 40;
+  std::vector<uint32_t> back(kDisplayW * kDisplayH);
+  uint32_t seed = 11;
+  for (uint32_t& p : back) p = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+  const int image = CreateImage(w, h, w, h, 1, px.data());
+  OpenDisplay(kDisplayW, kDisplayH, 0, 75);
+  std::copy(back.begin(), back.end(), const_cast<uint32_t*>(BackBufferPixels()));
+  SetBlend(BLEND_MASK);
+  SetOrigin(0, 0);
+  SetViewport(vx, vy, vw, vh);
+  SetColour(r, g, b);
+  DrawFrame(image, x, y, 0);
+  SetColour(255, 255, 255);
+  for (int dy = 0; dy < kDisplayH; ++dy)
+    for (int dx = 0; dx < kDisplayW; ++dx) {
+      uint32_t want = back[dy * kDisplayW + dx];
+      const int fx = dx - x, fy = dy - y;
+      const bool inView = dx >= vx && dx < vx + vw && dy >= vy && dy < vy + vh;
+      if (inView && fx >= 0 && fx < w && fy >= 0 && fy < h && (px[fy * w + fx] >> 24) >= 128)
+        want = Tinted(px[fy * w + fx], r, g, b);
+      ASSERT_EQ(BackBufferPixels()[dy * kDisplayW + dx], want)
+          << what << ", tint " << r << "," << g << "," << b << ", pixel " << dx << "," << dy;
+    }
+}
+
+// Every channel value under every tint value, in each channel: grey tints
+// (all channels below 128, or all from 128 up) and mixed ones. Row 0 is one
+// long run, row 1 runs of six.
+TEST(MaskedRuns, EveryTintOfEveryChannelValueIsExact) {
+  constexpr int kW = 256, kH = 2;
+  std::vector<uint32_t> px(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int v = 0; v < kW; ++v) {
+      const bool opaque = y == 0 || v % 7 != 3;
+      const uint32_t alpha = opaque ? 128u + static_cast<uint32_t>(v * 31 % 128) : static_cast<uint32_t>(v % 128);
+      px[y * kW + v] = alpha << 24 | static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(255 - v) << 8 |
+                       static_cast<uint32_t>(v ^ 0xa5);
+    }
+  for (int t = 0; t < 256; ++t) {
+    ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, t, t, "grey");
+    ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, 255 - t, t * 37 % 256, "mixed");
+  }
+}
+
+// Rows of several runs and rows of none, the frame cut by the viewport on
+// every side and not at all.
+TEST(MaskedRuns, RowsOfManyRunsCutOnEverySide) {
+  constexpr int kW = 45, kH = 30;
+  std::vector<uint32_t> px(kW * kH);
+  uint32_t seed = 5;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      // Runs of 1 to 11 pixels with gaps; rows 4 and 17 are see-through.
+      const bool opaque = y != 4 && y != 17 && (x * (y % 5 + 1) / 3 + y) % (y % 11 + 2) != 0;
+      px[y * kW + x] = (opaque ? 0xff000000u : 0x10000000u) | (seed >> 8);
+    }
+  struct Case {
+    int x, y, vx, vy, vw, vh;
+  };
+  const Case cases[] = {
+      {10, 3, 0, 0, 300, 40},  {10, 3, 12, 5, 30, 20}, {-7, -4, 0, 0, 300, 40},
+      {280, 20, 0, 0, 300, 40}, {50, 8, 60, 10, 17, 9},  {50, 8, 0, 0, 300, 21},
+  };
+  for (const Case& c : cases) {
+    ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 120, 120, 120, "grey");
+    ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 255, 255, 255, "plain");
+    ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 240, 17, 128, "mixed");
+  }
+}
+
 }  // namespace
