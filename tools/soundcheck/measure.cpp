@@ -12,29 +12,35 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <numbers>
 
 namespace sc {
 namespace {
 
-// The Hann window of `n` samples, made once per size: the spectra take
-// thousands of windows of the same few sizes.
-const std::vector<double>& Hann(size_t n) {
-  static std::map<size_t, std::vector<double>> windows;
-  std::vector<double>& w = windows[n];
-  if (w.empty()) {
-    w.resize(n);
-    for (size_t i = 0; i < n; ++i) w[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
+// The Hann window and the transform of `n` samples, made once per size:
+// the spectra take thousands of windows of the same few sizes.
+struct Window {
+  std::vector<double> hann;
+  std::unique_ptr<sgfft::FftPlan> fft;
+};
+const Window& WindowOf(size_t n) {
+  static std::map<size_t, Window> windows;
+  Window& w = windows[n];
+  if (!w.fft) {
+    w.hann.resize(n);
+    for (size_t i = 0; i < n; ++i) w.hann[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n);
+    w.fft = std::make_unique<sgfft::FftPlan>(n);
   }
   return w;
 }
 
 // Power spectrum of `n` mono samples from `at` (Hann window).
 std::vector<double> Power(const std::vector<float>& mono, size_t at, size_t n) {
-  const std::vector<double>& w = Hann(n);
+  const Window& w = WindowOf(n);
   std::vector<std::complex<double>> a(n);
-  for (size_t i = 0; i < n; ++i) a[i] = at + i < mono.size() ? mono[at + i] * w[i] : 0.0;
-  sgfft::Fft(a);
+  for (size_t i = 0; i < n; ++i) a[i] = at + i < mono.size() ? mono[at + i] * w.hann[i] : 0.0;
+  w.fft->Forward(a);
   std::vector<double> p(n / 2);
   for (size_t i = 0; i < n / 2; ++i) p[i] = std::norm(a[i]);
   return p;
