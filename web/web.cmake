@@ -17,13 +17,15 @@ if(NOT VZ_OGG_DIR OR NOT VZ_VORBIS_DIR)
 endif()
 
 # libogg and libvorbis from their sources, as the browser has neither. The
-# one header their configure script would write: ogg's integer types.
+# one header their configure script would write: ogg's integer types
+# (written only when it changes, so that configuring again rebuilds nothing).
 set(VZ_OGG_CONFIG ${CMAKE_BINARY_DIR}/ogg-config)
-file(WRITE ${VZ_OGG_CONFIG}/ogg/config_types.h
+string(CONCAT VZ_OGG_TYPES
   "#ifndef __CONFIG_TYPES_H__\n#define __CONFIG_TYPES_H__\n#include <stdint.h>\n"
   "typedef int16_t ogg_int16_t;\ntypedef uint16_t ogg_uint16_t;\n"
   "typedef int32_t ogg_int32_t;\ntypedef uint32_t ogg_uint32_t;\n"
   "typedef int64_t ogg_int64_t;\ntypedef uint64_t ogg_uint64_t;\n#endif\n")
+file(CONFIGURE OUTPUT ${VZ_OGG_CONFIG}/ogg/config_types.h CONTENT "${VZ_OGG_TYPES}" @ONLY)
 file(GLOB VZ_VORBIS_SOURCES ${VZ_VORBIS_DIR}/lib/*.c)
 list(FILTER VZ_VORBIS_SOURCES EXCLUDE REGEX "/(barkmel|psytune|tone|vorbisenc)\\.c$")
 add_library(vzvorbis STATIC ${VZ_OGG_DIR}/src/bitwise.c ${VZ_OGG_DIR}/src/framing.c ${VZ_VORBIS_SOURCES})

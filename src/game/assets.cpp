@@ -88,7 +88,7 @@ void SkyPath(char* path, size_t size, int zone, int quarter) {
 void LoadZoneSkies() {
   const int table[4] = {imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR};
   for (int q = 0; q < 4; ++q) imgZoneSky[0][q] = table[q];
-  char path[64], name[32];
+  char path[64], name[48];  // room for any two ints
   for (int zone = 1; zone < ZONE_SKIES; ++zone) {
     int own[4];
     bool all = true;

@@ -57,7 +57,7 @@ class RenderEnvironment : public ::testing::Environment {
     MakeImage(&imgSkyBL, "imgSkyBL", 512, 384, 1, 0xff2040a2u);
     MakeImage(&imgSkyBR, "imgSkyBR", 512, 384, 1, 0xff2040a3u);
     const int table[4] = {imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR};
-    static char zoneNames[ZONE_SKIES][4][24];
+    static char zoneNames[ZONE_SKIES][4][40];  // room for any two ints
     for (int q = 0; q < 4; ++q) imgZoneSky[0][q] = table[q];
     for (int z = 1; z < ZONE_SKIES; ++z)
       for (int q = 0; q < 4; ++q) {

@@ -17,7 +17,7 @@ using namespace levelsrc;
 namespace {
 
 std::string LevelPath(const std::string& dir, int n) {
-  char name[16];
+  char name[24];  // room for any int
   std::snprintf(name, sizeof name, "/%02d.txt", n);
   return dir + name;
 }
