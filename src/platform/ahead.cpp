@@ -31,17 +31,28 @@ void AheadQueue::Add(std::unique_ptr<AheadJob> job) {
   }
 }
 
+AheadJob* AheadQueue::Claim() {
+  while (next_ < jobs_.size()) {
+    AheadJob* job = jobs_[next_++].get();
+    if (job->started) continue;  // one a Take did itself
+    job->started = true;
+    return job;
+  }
+  return nullptr;
+}
+
+void AheadQueue::Run(AheadJob& job, std::unique_lock<std::mutex>& l) {
+  l.unlock();
+  job.Run();
+  l.lock();
+  job.done = true;
+  ready_.notify_all();
+}
+
 void AheadQueue::Work() {
   BackgroundThread();
   std::unique_lock<std::mutex> l(m_);
-  while (next_ < jobs_.size()) {
-    AheadJob& job = *jobs_[next_++];
-    l.unlock();
-    job.Run();
-    l.lock();
-    job.done = true;
-    ready_.notify_all();
-  }
+  while (AheadJob* job = Claim()) Run(*job, l);
   --workers_;
 }
 

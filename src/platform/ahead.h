@@ -15,37 +15,52 @@ struct AheadJob {
   virtual ~AheadJob() = default;
   // On a worker thread: must touch nothing shared.
   virtual void Run() = 0;
-  bool done = false, taken = false;  // under the queue's lock
+  bool started = false, done = false, taken = false;  // under the queue's lock
 };
+
+// Lowers the calling thread's priority: work ahead of need must not hold up
+// the thread that shows the frames (nor the display's server).
+void BackgroundThread();
 
 // A few worker threads, leaving a core to the caller; they end when the
 // queue is empty and start again for later jobs. Never freed: a worker may
 // still be at it when the process ends. In the browser (no threads) Add does
 // nothing and every load does its own work.
-// Lowers the calling thread's priority: work ahead of need must not hold up
-// the thread that shows the frames (nor the display's server).
-void BackgroundThread();
-
 class AheadQueue {
  public:
   explicit AheadQueue(unsigned maxWorkers) : maxWorkers_(maxWorkers) {}
   void Add(std::unique_ptr<AheadJob> job);
   // The first job not yet taken that `match(const Job&)` accepts, marked
-  // taken and waited for; nullptr when there is none.
+  // taken and done; nullptr when there is none. Rather than wait, the
+  // caller does the job itself when no worker has started it, and helps
+  // with the jobs after it while a worker is at it.
   template <class Job, class Match>
   Job* Take(Match match) {
     std::unique_lock<std::mutex> l(m_);
-    for (auto& job : jobs_) {
-      Job* j = static_cast<Job*>(job.get());
+    for (auto& entry : jobs_) {
+      AheadJob* const job = entry.get();  // stays put while the lock is let go
+      Job* j = static_cast<Job*>(job);
       if (job->taken || !match(*j)) continue;
       job->taken = true;
-      ready_.wait(l, [&] { return job->done; });
+      while (!job->done) {
+        AheadJob* next = job->started ? Claim() : job;
+        if (next) {
+          next->started = true;
+          Run(*next, l);
+        } else {
+          ready_.wait(l);
+        }
+      }
       return j;
     }
     return nullptr;
   }
 
  private:
+  // Under the lock: the next job nobody has started, marked started.
+  AheadJob* Claim();
+  // Runs a started job outside the lock and marks it done.
+  void Run(AheadJob& job, std::unique_lock<std::mutex>& l);
   void Work();
   std::mutex m_;
   std::condition_variable ready_;

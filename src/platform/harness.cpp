@@ -3,6 +3,9 @@
 // times). The flags and formats are relied on by scripts and tools outside
 // the game, so they change only together with them.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cctype>
 #include <chrono>
@@ -315,6 +318,13 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
 void PlatformStart(const RunOptions& options) {
   gOptions = options;
   gStarted = true;
+#ifdef __GLIBC__
+  // The start-up's loading threads would grow their heaps in many small
+  // steps, and each step holds the address space's lock that every thread's
+  // mapping waits for (the window's first frame too): large steps instead.
+  // Address space only; pages still count once written.
+  mallopt(M_TOP_PAD, 32 << 20);
+#endif
   // Relative paths, the data folder's included, are taken from where the
   // process started, so that a second start (tests) finds the same places.
   static std::string base;

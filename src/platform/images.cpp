@@ -168,7 +168,16 @@ std::unique_ptr<Image> ImageFromFile(const char* path, const char* file, int fw,
   std::vector<uint32_t> pic;
   int w = 0, h = 0;
   if (!DecodePicture(file, maskRgb, pic, w, h, warn)) return nullptr;
-  if (fw == 0) return BuildImage(pic.data(), w, h, w, h, 0, 1);
+  if (fw == 0) {
+    // The whole picture is the one frame: its pixels as decoded, not copied.
+    auto im = std::make_unique<Image>();
+    im->width = w;
+    im->height = h;
+    im->frames = 1;
+    im->pixels = std::move(pic);
+    BuildOpacity(*im);
+    return im;
+  }
   if (fw < 0 || fh <= 0 || first < 0) {
     PictureWarn(warn, "varko-zeel: cannot load image %s: bad frame layout\n", path);
     return nullptr;

@@ -59,8 +59,8 @@ bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& ou
   }
   w = static_cast<int>(img.width);
   h = static_cast<int>(img.height);
-  for (uint32_t& p : out)
-    if ((p & 0xffffffu) == maskRgb) p &= 0xffffffu;
+  // Without a branch, so that the compiler makes it a vector loop.
+  for (uint32_t& p : out) p &= (p & 0xffffffu) == maskRgb ? 0x00ffffffu : 0xffffffffu;
   return true;
 }
 
