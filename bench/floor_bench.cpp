@@ -119,10 +119,13 @@ double MemcpyBandwidth(size_t bytes, int runs) {
 }
 
 // Every pixel read, changed and written back, a frame-sized buffer at a
-// time, as blending does.
+// time, as blending does. Unrolled: one register a turn of the loop is
+// held back by the loop itself, by how its code happens to fall in memory
+// (53 or 77 GB/s on the same machine), not by the caches.
 #pragma GCC push_options
 #pragma GCC optimize("O3")
 void __attribute__((noinline)) Brighten(uint32_t* __restrict p, size_t n) {
+#pragma GCC unroll 4
   for (size_t i = 0; i < n; ++i) p[i] = (p[i] + 0x00010101u) | 0xff000000u;
 }
 #pragma GCC pop_options

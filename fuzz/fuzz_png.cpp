@@ -15,7 +15,7 @@
 #include "platform/png_codec.cpp"
 
 namespace vzp {
-bool DrawLogActive() { return false; }
+bool gDrawLogActive = false;  // never: no draw log here
 void DrawLog(const char*, ...) {}
 }  // namespace vzp
 
@@ -97,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Forget this input's images: the pictures and their overlap records
   // together, or the next input's handles would meet stale records.
   vzp::gImages.clear();
+  vzp::gImagePointers.clear();
+  vzp::gImageTable = nullptr;
+  vzp::gImageCount = 0;
   vzp::gOverlap.clear();
   return 0;
 }

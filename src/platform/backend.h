@@ -44,7 +44,13 @@ struct Image {
 };
 
 // The image behind a handle, or nullptr for 0 and unknown handles.
-const Image* GetImage(int image);
+// Every image by handle (entry N - 1 for handle N), so that the drawing
+// calls find theirs without a call.
+extern const Image* const* gImageTable;
+extern int gImageCount;
+inline const Image* GetImage(int image) {
+  return image >= 1 && image <= gImageCount ? gImageTable[image - 1] : nullptr;
+}
 // The draw log's name for an image handle.
 const char* ImageLogName(int image);
 // The largest pictures of the game are the sky quarters (512 x 384) and the
@@ -165,8 +171,12 @@ void HarnessAfterPresent(long frame);
 // Writes the game state as --dump-state does (one JSON object, no newline).
 void WriteStateDump(std::FILE* f);
 
-// True while calls of the current frame go to the draw log.
-bool DrawLogActive();
+// True while calls of the current frame go to the draw log. Every drawing
+// call asks, so the answer is kept (UpdateDrawLogActive, whenever the log
+// opens or closes and whenever a Present moves the frame on).
+extern bool gDrawLogActive;
+inline bool DrawLogActive() { return gDrawLogActive; }
+void UpdateDrawLogActive();
 // Writes one line to the draw log ('\n' added).
 void DrawLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

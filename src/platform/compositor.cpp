@@ -277,40 +277,129 @@ struct MaskedRuns {
   int lo, hi;
 };
 
-// Kind: a TintKind, or COPY for the opaque pixels as they are.
-constexpr int COPY = -1;
-template <bool Clip, int Kind>
-__attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const TintRegs& tint) {
+// ALPHA over the opaque pixels of an image whose opaque pixels all have
+// alpha 255: the weight is then the global alpha a for every one of them,
+// dst = Div255(dst * (255 - a) + S * a) a channel (S the tinted source).
+// wa holds a, wd 255 - a.
+constexpr int COPY = -1;  // a Kind: the source as it is
+template <int Kind>
+__attribute__((target("avx2"))) inline __m256i AlphaEight(__m256i p, __m256i q, const TintRegs& t, __m256i wa,
+                                                          __m256i wd) {
+  __m256i s = p;
+  if constexpr (Kind != COPY) s = TintEight<static_cast<TintKind>(Kind)>(p, t);
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wd),
+                                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wa)),
+                                      half);
+  const __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), wd),
+                                                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), wa)),
+                                      half);
+  return _mm256_or_si256(_mm256_packus_epi16(_mm256_mulhi_epu16(lo, k257), _mm256_mulhi_epu16(hi, k257)),
+                         _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+
+// The first and the last four (two) of n pixels as one register.
+__attribute__((target("avx2"))) inline __m256i FirstAndLastFour(const uint32_t* x, int n) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + n - 4)), 1);
+}
+__attribute__((target("avx2"))) inline __m256i FirstAndLastTwo(const uint32_t* x, int n) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x))),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + n - 2)), 1);
+}
+
+// A blended run reads what it writes, so no pixel may be done twice from
+// what was written the first time: the first and the last register are
+// both worked out from the pixels as they were before either is stored.
+template <int Kind>
+__attribute__((target("avx2"))) inline void AlphaRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                                         const TintRegs& t, __m256i wa, __m256i wd) {
+  if (n >= 8) {
+    const __m256i first = AlphaEight<Kind>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), t, wa, wd);
+    const __m256i last = AlphaEight<Kind>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8)), t, wa, wd);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first);
+    for (int i = 8; i < n - 8; i += 8) {
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), AlphaEight<Kind>(p, q, t, wa, wd));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), last);
+  } else if (n >= 4) {
+    const __m256i r = AlphaEight<Kind>(FirstAndLastFour(s, n), FirstAndLastFour(d, n), t, wa, wd);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), _mm256_extracti128_si256(r, 1));
+  } else if (n >= 2) {
+    const __m256i r = AlphaEight<Kind>(FirstAndLastTwo(s, n), FirstAndLastTwo(d, n), t, wa, wd);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(r));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), _mm256_extracti128_si256(r, 1));
+  } else if (n == 1) {
+    const __m256i r = AlphaEight<Kind>(_mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(s[0]))),
+                                       _mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(d[0]))), t, wa, wd);
+    d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(r)));
+  }
+}
+
+// Every run of m, cut to [lo, hi) if Clip, given to run(dst, src, n).
+template <bool Clip, class Run>
+__attribute__((target("avx2"))) inline void ForEachRun(const MaskedRuns& m, Run run) {
+  // All in locals: the stores through dst could otherwise be taken to
+  // change them, and they would be read again for every run.
   uint32_t* const back = m.back;
   const uint32_t* const src = m.src;
+  const Span* const spans = m.spans;
+  const uint32_t* const spanRow = m.spanRow;
   const long at = m.at, stride = m.stride, width = m.width;
   const int lo = m.lo, hi = m.hi;
-  for (uint32_t k = m.k0; k < m.k1; ++k) {
-    const Span sp = m.spans[k];
-    const long y = m.spanRow[k];
+  const uint32_t k1 = m.k1;
+  for (uint32_t k = m.k0; k < k1; ++k) {
+    const Span sp = spans[k];
+    const long y = spanRow[k];
     int a = sp.x, b = sp.x + sp.len;
     if constexpr (Clip) {
       a = std::max(a, lo);
       b = std::min(b, hi);
       if (a >= b) continue;
     }
-    uint32_t* d = back + (at + y * stride + a);
-    const uint32_t* s = src + (y * width + a);
-    if constexpr (Kind == COPY)
-      CopyRunAvx2(d, s, b - a);
-    else
-      TintRunAvx2<static_cast<TintKind>(Kind)>(d, s, b - a, tint);
+    run(back + (at + y * stride + a), src + (y * width + a), b - a);
   }
 }
 
+template <bool Clip, int Kind>
+__attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const TintRegs& kept, int alpha) {
+  const TintRegs tint = kept;  // in registers for the whole draw
+  if (alpha < 0) {
+    ForEachRun<Clip>(m, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((target("avx2"))) {
+      if constexpr (Kind == COPY)
+        CopyRunAvx2(d, s, n);
+      else
+        TintRunAvx2<static_cast<TintKind>(Kind)>(d, s, n, tint);
+    });
+  } else {
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(alpha)), wd = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    ForEachRun<Clip>(m, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((target("avx2"))) {
+      AlphaRunAvx2<Kind>(d, s, n, tint, wa, wd);
+    });
+  }
+}
+
+// The masked copy (alpha < 0) or ALPHA with weight alpha of m's runs.
 template <bool Clip>
-__attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t) {
-  if (!tinted) return MaskedRunsAvx2<Clip, COPY>(m, TintRegs{});
-  const TintRegs r = MakeTintRegs(t);
+__attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t, int alpha) {
+  if (!tinted) return MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha);
+  // Draws come in long stretches of one tint (the fade): its registers are
+  // kept.
+  static Tint made{256, 256, 256};
+  static TintRegs r;
+  if (t.r != made.r || t.g != made.g || t.b != made.b) {
+    r = MakeTintRegs(t);
+    made = t;
+  }
   switch (r.kind) {
-    case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r);
-    case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r);
-    default: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r);
+    case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r, alpha);
+    case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r, alpha);
+    default: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r, alpha);
   }
 }
 
@@ -368,6 +457,22 @@ __attribute__((noinline)) void BlendFrame(const Image& im, int frame, int dx, in
 
 // MASK: copies the opaque runs of each row, tinted through the tables when
 // the colour is not white.
+#if defined(__x86_64__)
+// The opaque runs of a frame's visible rows with AVX2: the masked copy
+// (alpha < 0) or ALPHA of weight alpha.
+__attribute__((target("avx2"), noinline)) void FrameRunsAvx2(const Image& im, int frame, int dx, int dy, const Clip& c, int alpha) {
+  const int w = im.width, h = im.height;
+  const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + h);
+  if (cy0 >= cy1) return;
+  const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
+  const MaskedRuns m{gBack.data(), long{dy} * gWidth + dx, gWidth, im.pixels.data() + static_cast<size_t>(frame) * w * h,
+                     w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx};
+  // Most draws lie inside the view: their runs need no cutting.
+  const bool clip = m.lo > 0 || m.hi < w;
+  clip ? MaskedRunsAvx2<true>(m, gTinted, CurrentTint(), alpha) : MaskedRunsAvx2<false>(m, gTinted, CurrentTint(), alpha);
+}
+#endif
+
 __attribute__((noinline)) void MaskFrame(const Image& im, int frame, int dx, int dy, const Clip& c) {
   const int w = im.width, h = im.height;
   const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * h;
@@ -378,15 +483,7 @@ __attribute__((noinline)) void MaskFrame(const Image& im, int frame, int dx, int
   const bool tinted = gTinted, plain = im.opaqueIs255;
   const Tint t = CurrentTint();
 #if defined(__x86_64__)
-  if ((tinted || plain) && gHaveAvx2) {
-    if (cy0 >= cy1) return;
-    const MaskedRuns m{gBack.data(), long{dy} * gWidth + dx, gWidth, px, w, spans, im.spanRow.data(),
-                       rows[cy0 - dy], rows[cy1 - dy], lo, hi};
-    // Most draws lie inside the view: their runs need no cutting.
-    const bool clip = lo > 0 || hi < w;
-    clip ? MaskedRunsAvx2<true>(m, tinted, t) : MaskedRunsAvx2<false>(m, tinted, t);
-    return;
-  }
+  if ((tinted || plain) && gHaveAvx2) return FrameRunsAvx2(im, frame, dx, dy, c, -1);
 #endif
   for (int y = cy0; y < cy1; ++y) {
     const int fy = y - dy;
@@ -458,7 +555,17 @@ void DrawFrame(int image, int x, int y, int frame) {
   const int dx = static_cast<int>(lx), dy = static_cast<int>(ly);
   switch (gBlend) {
     case BLEND_SOLID: BlendFrame<BLEND_SOLID>(*im, frame, dx, dy, c); break;
-    case BLEND_ALPHA: BlendFrame<BLEND_ALPHA>(*im, frame, dx, dy, c); break;
+    case BLEND_ALPHA:
+#if defined(__x86_64__)
+      // Images whose opaque pixels are all of alpha 255 blend by the global
+      // alpha alone, over their runs.
+      if (im->opaqueIs255 && gHaveAvx2) {
+        FrameRunsAvx2(*im, frame, dx, dy, c, gAlpha8);
+        break;
+      }
+#endif
+      BlendFrame<BLEND_ALPHA>(*im, frame, dx, dy, c);
+      break;
     case BLEND_LIGHT: BlendFrame<BLEND_LIGHT>(*im, frame, dx, dy, c); break;
     case BLEND_SHADE: BlendFrame<BLEND_SHADE>(*im, frame, dx, dy, c); break;
     default: MaskFrame(*im, frame, dx, dy, c); break;

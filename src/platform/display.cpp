@@ -87,6 +87,7 @@ void ShowFrame(bool paced) {
   if (DrawLogActive()) DrawLog("Present");
   FlipFrameBuffers();
   ++gPresents;
+  UpdateDrawLogActive();
   ActiveBackend().showFrame(FramePixels(), DisplayWidth(), DisplayHeight());
   ActiveBackend().pumpEvents(gPresents);
   PaceFrame(gPresents, paced);

@@ -143,7 +143,8 @@ void WriteDump(std::FILE* f) {
 
 void WriteStateDump(std::FILE* f) { WriteDump(f); }
 
-bool DrawLogActive() { return gDrawLog && FrameLogged(PresentCount()); }
+bool gDrawLogActive = false;
+void UpdateDrawLogActive() { gDrawLogActive = gDrawLog && FrameLogged(PresentCount()); }
 
 void DrawLog(const char* fmt, ...) {
   if (!gDrawLog) return;
@@ -370,6 +371,7 @@ void PlatformStart(const RunOptions& options) {
   // Every output is opened now, so that a path that cannot be written ends
   // the run before it starts rather than after it.
   if (!gOptions.drawLog.empty()) gDrawLog = OpenOutput(gOptions.drawLog);
+  UpdateDrawLogActive();
   if (!gOptions.soundLog.empty()) gSoundLog = OpenOutput(gOptions.soundLog);
   if (!gOptions.frameTimes.empty()) gFrameTimes = OpenOutput(gOptions.frameTimes);
   if (!gOptions.dumpState.empty()) (gOptions.dumpEvery > 0 ? gDumpEvery : gDumpFile) = OpenOutput(gOptions.dumpState);
@@ -412,6 +414,7 @@ void EndRun(int status) {
     written = CloseOutput(gShotFile, gOptions.screenshot) && written;
   }
   written = CloseOutput(gDrawLog, gOptions.drawLog) && written;
+  UpdateDrawLogActive();
   written = CloseOutput(gSoundLog, gOptions.soundLog) && written;
   written = CloseOutput(gFrameTimes, gOptions.frameTimes) && written;
   written = AudioFinish() && written;

@@ -34,6 +34,7 @@ void PictureWarn(std::string* kept, const char* fmt, ...) {
 namespace {
 
 std::vector<std::unique_ptr<Image>> gImages;  // handle N is gImages[N - 1]
+std::vector<const Image*> gImagePointers;     // the same, behind gImageTable
 
 // What PixelOverlap needs of an image, in one flat table by handle (the
 // same index as gImages): one lookup a side instead of a pointer chase
@@ -151,7 +152,10 @@ int Register(std::unique_ptr<Image> im) {
   if (!im) return 0;
   gOverlap.push_back(MakeOverlapRecord(*im));
   gImages.push_back(std::move(im));
-  return static_cast<int>(gImages.size());
+  gImagePointers.push_back(gImages.back().get());
+  gImageTable = gImagePointers.data();
+  gImageCount = static_cast<int>(gImagePointers.size());
+  return gImageCount;
 }
 
 int MakeImage(const uint32_t* picture, int pw, int ph, int fw, int fh, int first, int count) {
@@ -232,10 +236,8 @@ int LoadImageFile(const char* path, int fw, int fh, int first, int count) {
 
 }  // namespace
 
-const Image* GetImage(int image) {
-  if (image < 1 || image > static_cast<int>(gImages.size())) return nullptr;
-  return gImages[image - 1].get();
-}
+const Image* const* gImageTable = nullptr;
+int gImageCount = 0;
 
 const char* ImageLogName(int image) {
   const Image* im = GetImage(image);

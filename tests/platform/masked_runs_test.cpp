@@ -83,12 +83,24 @@ TEST(MaskedRuns, EveryLengthAndStartIsExactAndStaysInsideItsRun) {
   }
 }
 
+// ALPHA of the tinted source s over d with weight a (the source's own alpha
+// being 255), by the rule.
+uint32_t Blended(uint32_t d, uint32_t s, int r, int g, int b, int a) {
+  const uint32_t t = Tinted(s, r, g, b);
+  auto channel = [&](int shift) {
+    const int dc = static_cast<int>((d >> shift) & 255), sc = static_cast<int>((t >> shift) & 255);
+    return static_cast<uint32_t>(std::lround((dc * (255 - a) + sc * a) / 255.0)) << shift;
+  };
+  return 0xff000000u | channel(16) | channel(8) | channel(0);
+}
+
 // Draws `px` (w x h, one frame) at (x, y) through the viewport and tint
 // given, over a display filled with noise, and checks every display pixel
-// against the rule: tinted source where the image is opaque and in view,
-// the display's own pixel everywhere else.
+// against the rule: tinted source where the image is opaque and in view
+// (blended with weight alpha8 under ALPHA), the display's own pixel
+// everywhere else.
 void ExpectMaskedDraw(const std::vector<uint32_t>& px, int w, int h, int x, int y, int vx, int vy, int vw, int vh,
-                      int r, int g, int b, const char* what) {
+                      int r, int g, int b, const char* what, int blend = BLEND_MASK, int alpha8 = 255) {
   constexpr int kDisplayW = 300, kDisplayH = 40;
   std::vector<uint32_t> back(kDisplayW * kDisplayH);
   uint32_t seed = 11;
@@ -96,21 +108,24 @@ void ExpectMaskedDraw(const std::vector<uint32_t>& px, int w, int h, int x, int 
   const int image = CreateImage(w, h, w, h, 1, px.data());
   OpenDisplay(kDisplayW, kDisplayH, 0, 75);
   std::copy(back.begin(), back.end(), const_cast<uint32_t*>(BackBufferPixels()));
-  SetBlend(BLEND_MASK);
+  SetBlend(blend);
+  SetAlpha(static_cast<float>(alpha8) / 255.0f);
   SetOrigin(0, 0);
   SetViewport(vx, vy, vw, vh);
   SetColour(r, g, b);
   DrawFrame(image, x, y, 0);
   SetColour(255, 255, 255);
+  SetAlpha(1.0f);
+  SetBlend(BLEND_MASK);
   for (int dy = 0; dy < kDisplayH; ++dy)
     for (int dx = 0; dx < kDisplayW; ++dx) {
       uint32_t want = back[dy * kDisplayW + dx];
       const int fx = dx - x, fy = dy - y;
       const bool inView = dx >= vx && dx < vx + vw && dy >= vy && dy < vy + vh;
       if (inView && fx >= 0 && fx < w && fy >= 0 && fy < h && (px[fy * w + fx] >> 24) >= 128)
-        want = Tinted(px[fy * w + fx], r, g, b);
+        want = blend == BLEND_ALPHA ? Blended(want, px[fy * w + fx], r, g, b, alpha8) : Tinted(px[fy * w + fx], r, g, b);
       ASSERT_EQ(BackBufferPixels()[dy * kDisplayW + dx], want)
-          << what << ", tint " << r << "," << g << "," << b << ", pixel " << dx << "," << dy;
+          << what << ", alpha " << alpha8 << ", tint " << r << "," << g << "," << b << ", pixel " << dx << "," << dy;
     }
 }
 
@@ -157,6 +172,34 @@ TEST(MaskedRuns, RowsOfManyRunsCutOnEverySide) {
     ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 120, 120, 120, "grey");
     ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 255, 255, 255, "plain");
     ExpectMaskedDraw(px, kW, kH, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 240, 17, 128, "mixed");
+  }
+}
+
+// ALPHA of an image whose opaque pixels all have alpha 255 blends its runs
+// by the global alpha: every run length (runs of 1 to 40 from the first
+// test's rows) and the rows above, cut and whole, tinted and not, at
+// weights from nothing to all.
+TEST(MaskedRuns, AlphaBlendOfOpaqueRunsMatchesTheRule) {
+  const std::vector<uint32_t> runs = RunPixels(true);
+  constexpr int kW2 = 45, kH2 = 30;
+  std::vector<uint32_t> rows(kW2 * kH2);
+  uint32_t seed = 3;
+  for (int y = 0; y < kH2; ++y)
+    for (int x = 0; x < kW2; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const bool opaque = (x * (y % 5 + 1) / 3 + y) % (y % 11 + 2) != 0;
+      rows[y * kW2 + x] = (opaque ? 0xff000000u : 0x20000000u) | (seed >> 8);
+    }
+  for (const int alpha : {0, 1, 77, 128, 254, 255}) {
+    // The run image is 320 rows tall; the display shows 40 of them at a
+    // time: lengths 1-5, 6-10 and 11-15 from every start, then 26-30.
+    ExpectMaskedDraw(runs, kW, kH, 3, 0, 0, 0, 300, 40, 255, 255, 255, "runs", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(runs, kW, kH, 3, -40, 0, 0, 300, 40, 255, 255, 255, "runs", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(runs, kW, kH, 3, -80, 0, 0, 300, 40, 30, 60, 250, "runs", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(runs, kW, kH, 3, -200, 0, 0, 300, 40, 90, 200, 255, "long runs", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(runs, kW, kH, 250, -280, 0, 0, 300, 40, 120, 120, 120, "longest runs cut", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(rows, kW2, kH2, 10, 3, 12, 5, 30, 20, 120, 120, 120, "cut", BLEND_ALPHA, alpha);
+    ExpectMaskedDraw(rows, kW2, kH2, 100, 3, 0, 0, 300, 40, 255, 255, 255, "whole", BLEND_ALPHA, alpha);
   }
 }
 
