@@ -63,8 +63,13 @@ class Pack : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   int RunTool(const fs::path& game, const fs::path& out) {
-    const std::string command = std::string(VZ_BINARY_DIR) + "/tools/webpack/webpack '" + game.string() + "' '" +
-                                out.string() + "' >/dev/null 2>&1";
+    // Appended piece by piece: GCC 12 wrongly warns about the chain of + here.
+    std::string command = VZ_BINARY_DIR;
+    command += "/tools/webpack/webpack '";
+    command += game.string();
+    command += "' '";
+    command += out.string();
+    command += "' >/dev/null 2>&1";
     return std::system(command.c_str());
   }
   fs::path dir_;
