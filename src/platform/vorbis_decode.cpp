@@ -437,35 +437,21 @@ int NewSound(int loop) {
 
 bool Valid(int sound) { return sound >= 1 && sound <= gSoundCount; }
 
-// A long file is kept compressed: its bytes are read into memory and its
-// length taken from the stream, and the job is closed. False (and the job
-// untouched) for a short file, or when anything fails, to decode it whole
-// as usual.
-bool Pack(DecodeJob* job, Packed& out, int& frames) {
-  std::FILE* f = job->file;
+// A long file's bytes, read whole (it is kept compressed); false for a
+// short file or when it cannot be read, with the file where it was.
+bool ReadLong(std::FILE* f, Packed& out) {
   const off_t at = ftello(f);
   if (at < 0 || fseeko(f, 0, SEEK_END) != 0) return false;
   const off_t size = ftello(f);
   if (fseeko(f, at, SEEK_SET) != 0 || size <= LONG_FILE_BYTES || size > (1L << 30)) return false;
   auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
   if (!bytes) return false;
-  Packed p{bytes, static_cast<long>(size), 0};
-  OggVorbis_File vf;
-  long long total = -1;
-  if (std::fseek(f, 0, SEEK_SET) == 0 && std::fread(bytes, 1, p.size, f) == static_cast<size_t>(p.size) &&
-      ov_open_callbacks(&p, &vf, nullptr, 0, kPackedCallbacks) == 0) {
-    total = ov_pcm_total(&vf, -1);
-    ov_clear(&vf);
-  }
-  if (total <= 0 || total > MAX_FRAMES) {
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(bytes, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
     std::free(bytes);
     std::fseek(f, at, SEEK_SET);
     return false;
   }
-  ov_clear(&job->vf);  // closes the file
-  delete job;
-  out = Packed{bytes, p.size, 0};
-  frames = static_cast<int>(total);
+  out = Packed{bytes, static_cast<long>(size), 0};
   return true;
 }
 
@@ -526,6 +512,41 @@ std::string Line(const char* fmt, ...) {
   return text;
 }
 
+// Why a tested stream is not a sound the game plays, or nullptr; then the
+// stream is open (its length read from its end).
+const char* Refusal(OggVorbis_File& vf, char* why, size_t size) {
+  vorbis_info* vi = ov_info(&vf, -1);
+  const char* refused = nullptr;
+  if (!vi) {
+    refused = "cannot load the sound";
+  } else if (vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
+    std::snprintf(why, size, "%ld Hz is not a rate the game plays (%ld to %ld Hz)", vi->rate, MIN_RATE, MAX_RATE);
+    refused = why;
+  } else if (vi->channels < 1 || vi->channels > MAX_CHANNELS) {
+    std::snprintf(why, size, "%d channels is not a sound the game plays (1 to %d)", vi->channels, MAX_CHANNELS);
+    refused = why;
+  } else if (ov_test_open(&vf) != 0) {
+    // The rest of the headers; a seekable file's length is read from its end.
+    refused = "cannot decode the sound";
+  } else {
+    vi = ov_info(&vf, -1);  // the open moved it
+    const long long total = ov_pcm_total(&vf, -1);
+    if (total < 0 || total > MAX_SECONDS * vi->rate) {
+      std::snprintf(why, size, "longer than any sound of the game (%lld s at most)", MAX_SECONDS);
+      refused = why;
+    }
+  }
+  return refused;
+}
+
+// What is said of a sound once it has a handle, and its channels.
+void Notes(const char* path, const vorbis_info& vi, Opened& o) {
+  if (vi.rate != OUT_RATE) o.notes += Line("varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi.rate);
+  if (vi.channels > 2)
+    o.notes += Line("varko-zeel: %s: %d channels, only left and right are played\n", path, vi.channels);
+  o.channels = vi.channels == 1 ? 1 : 2;
+}
+
 // `path` is the name the game asked for, `file` the one to read (AssetPath).
 void Open(const char* path, const char* file, Opened& o) {
   std::FILE* f = vzp::OpenRegularFile(file);
@@ -533,6 +554,34 @@ void Open(const char* path, const char* file, Opened& o) {
     o.refused = Line("varko-zeel: %s: cannot open the sound (%s)\n", path,
                      errno == EINVAL ? "not a regular file" : std::strerror(errno));
     return;
+  }
+  char why[96];
+  // A long tune is checked in memory, where it is then kept: its headers
+  // are read once. One at another rate is decoded whole from the file, as a
+  // short one is.
+  Packed bytes;
+  if (ReadLong(f, bytes)) {
+    OggVorbis_File vf;
+    const bool tested = ov_test_callbacks(&bytes, &vf, nullptr, 0, kPackedCallbacks) == 0;
+    const char* refused = tested ? Refusal(vf, why, sizeof why) : "not an Ogg Vorbis sound";
+    vorbis_info vi{};  // what is needed of it once the stream is closed
+    if (!refused) vi = *ov_info(&vf, -1);
+    const long long total = refused ? 0 : ov_pcm_total(&vf, -1);
+    if (tested) ov_clear(&vf);  // (a failed test has cleared it)
+    if (refused || (vi.rate == OUT_RATE && total > 0)) {
+      if (refused) {
+        o.refused = Line("varko-zeel: %s: %s\n", path, refused);
+        std::free(bytes.bytes);
+      } else {
+        Notes(path, vi, o);
+        o.packed = bytes;
+        o.frames = static_cast<int>(total);
+      }
+      std::fclose(f);
+      return;
+    }
+    std::free(bytes.bytes);
+    std::fseek(f, 0, SEEK_SET);
   }
   auto* job = new DecodeJob;
   job->file = f;
@@ -543,30 +592,7 @@ void Open(const char* path, const char* file, Opened& o) {
     delete job;
     return;
   }
-  vorbis_info* vi = ov_info(&job->vf, -1);
-  const char* refused = nullptr;
-  char why[96];
-  if (!vi) {
-    refused = "cannot load the sound";
-  } else if (vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
-    std::snprintf(why, sizeof why, "%ld Hz is not a rate the game plays (%ld to %ld Hz)", vi->rate, MIN_RATE,
-                  MAX_RATE);
-    refused = why;
-  } else if (vi->channels < 1 || vi->channels > MAX_CHANNELS) {
-    std::snprintf(why, sizeof why, "%d channels is not a sound the game plays (1 to %d)", vi->channels,
-                  MAX_CHANNELS);
-    refused = why;
-  } else if (ov_test_open(&job->vf) != 0) {
-    // The rest of the headers; a seekable file's length is read from its end.
-    refused = "cannot decode the sound";
-  } else {
-    vi = ov_info(&job->vf, -1);  // the open moved it
-    const long long total = ov_pcm_total(&job->vf, -1);
-    if (total < 0 || total > MAX_SECONDS * vi->rate) {
-      std::snprintf(why, sizeof why, "longer than any sound of the game (%lld s at most)", MAX_SECONDS);
-      refused = why;
-    }
-  }
+  const char* refused = Refusal(job->vf, why, sizeof why);
   if (refused) {
     o.refused = Line("varko-zeel: %s: %s\n", path, refused);
     // A failed ov_test_open forgets the file without closing it.
@@ -576,11 +602,7 @@ void Open(const char* path, const char* file, Opened& o) {
     delete job;
     return;
   }
-  if (vi->rate != OUT_RATE) o.notes += Line("varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi->rate);
-  if (vi->channels > 2)
-    o.notes += Line("varko-zeel: %s: %d channels, only left and right are played\n", path, vi->channels);
-  o.channels = vi->channels == 1 ? 1 : 2;
-  if (vi->rate == OUT_RATE && Pack(job, o.packed, o.frames)) return;
+  Notes(path, *ov_info(&job->vf, -1), o);
   o.job = job;
 }
 

@@ -131,4 +131,47 @@ TEST_F(AudioTest, PrefetchedMissingOrBrokenFilesWarnOnceAtTheirLoad) {
   EXPECT_EQ(LoadSound(good.c_str(), 0), before + 1);
 }
 
+// A long file (kept compressed) is checked in memory rather than from the
+// file: the same refusals and notes as a short one.
+TEST_F(AudioTest, LongFilesAreRefusedAndNotedAsShortOnes) {
+  auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto write = [](const std::string& name, const std::string& data) {
+    const std::string path = TestFolder() + "/" + name;
+    std::ofstream(path, std::ios::binary) << data;
+    return path;
+  };
+  const std::string shortOgg = Ogg("lf_short.ogg", 8000, 2, 44100, 500);
+  const std::string longOgg = Ogg("lf_long.ogg", 10 * 44100, 2, 44100, 500);
+  ASSERT_GT(bytesOf(longOgg).size(), 256u * 1024);
+  struct Damage {
+    const char* what;
+    size_t from, to;  // bytes XORed
+  };
+  for (const Damage& d : {Damage{"first page", 10, 20}, Damage{"headers", 40, 160}, Damage{"setup header", 200, 400}}) {
+    SCOPED_TRACE(d.what);
+    std::string s = bytesOf(shortOgg), l = bytesOf(longOgg);
+    for (size_t i = d.from; i < d.to; ++i) {
+      s[i] = static_cast<char>(s[i] ^ 0x5a);
+      l[i] = static_cast<char>(l[i] ^ 0x5a);
+    }
+    const std::string sp = write("lf_bad_s.ogg", s), lp = write("lf_bad_l.ogg", l);
+    std::string shortSaid = Written([&] { EXPECT_EQ(LoadSound(sp.c_str(), 0), 0); });
+    std::string longSaid = Written([&] { EXPECT_EQ(LoadSound(lp.c_str(), 0), 0); });
+    ASSERT_NE(shortSaid.find("lf_bad_s.ogg"), std::string::npos) << shortSaid;
+    shortSaid.replace(shortSaid.find("lf_bad_s.ogg"), 12, "lf_bad_l.ogg");
+    EXPECT_EQ(longSaid, shortSaid);
+  }
+  // At another rate a long file is decoded whole, with its note.
+  const std::string slow = Ogg("lf_slow.ogg", 30 * 22050, 2, 22050, 300);
+  ASSERT_GT(bytesOf(slow).size(), 256u * 1024);
+  int s = 0;
+  const std::string said = Written([&] { s = LoadSound(slow.c_str(), 0); });
+  ASSERT_NE(s, 0);
+  EXPECT_NE(said.find("lf_slow.ogg: 22050 Hz, resampled to 44100 Hz"), std::string::npos) << said;
+  EXPECT_EQ(SoundFrames(s), 30 * 44100);
+}
+
 }  // namespace
