@@ -153,17 +153,20 @@ const SoundRow kSounds[] = {
 
 void PrefetchAssets() {
   char path[128];
+  // The zones' panoramas first: the largest pictures, and the last loaded,
+  // so that the workers are at them while the loading does the table's
+  // first pictures itself.
+  for (int zone = 1; zone < ZONE_SKIES; ++zone)
+    for (int q = 0; q < 4; ++q) {
+      SkyPath(path, sizeof path, zone, q);
+      if (FileType(path) == 1) PrefetchImage(path, 0, 0, 0, 1, 0, 0, 255);
+    }
   int row = 0;
   for (const ImageRow& image : kImages) {
     const bool blue = row++ >= kFirstBlueMasked;
     std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
     PrefetchImage(path, image.frameWidth, image.frameHeight, 0, image.frames, 0, blue ? 0 : 255, blue ? 255 : 0);
   }
-  for (int zone = 1; zone < ZONE_SKIES; ++zone)
-    for (int q = 0; q < 4; ++q) {
-      SkyPath(path, sizeof path, zone, q);
-      if (FileType(path) == 1) PrefetchImage(path, 0, 0, 0, 1, 0, 0, 255);
-    }
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     PrefetchSound(path);
