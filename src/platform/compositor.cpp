@@ -142,13 +142,16 @@ const std::array<OneMultiply, 128>& OneMultiplyTable() {
   return table;
 }
 
-// A draw's tint as registers: the bytes c and the multipliers m by channel
-// (0 for alpha, which is then set), and for the channels of t < 128 the
-// source kept (keep) and the result subtracted (sign -1; +1 elsewhere).
-enum TintKind { TINT_HIGH, TINT_LOW, TINT_MIXED };
+// A draw's tint as registers: the bytes c and the multipliers m by channel,
+// and for the channels of t < 128 the source kept (keep) and the result
+// subtracted (sign -1; +1 elsewhere). The alpha lane comes out 255 from a
+// source alpha of 255 (for t >= 128 everywhere, m = 65535 and c = 255 give
+// 255; otherwise 255 - 0), so images whose opaque pixels are all of alpha
+// 255 need no alpha set afterwards (TINT_OPAQUE).
+enum TintKind { TINT_HIGH, TINT_LOW, TINT_MIXED, TINT_OPAQUE = 4 };
 struct TintRegs {
   __m256i c, m, keep, sign;
-  TintKind kind;
+  int kind;
 };
 
 __attribute__((target("avx2"))) TintRegs MakeTintRegs(Tint t) {
@@ -170,29 +173,40 @@ __attribute__((target("avx2"))) TintRegs MakeTintRegs(Tint t) {
     }
   }
   TintRegs r;
-  r.c = _mm256_set1_epi32(static_cast<int>(uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16));
-  r.m = _mm256_setr_epi16(m[0], m[1], m[2], 0, m[0], m[1], m[2], 0, m[0], m[1], m[2], 0, m[0], m[1], m[2], 0);
-  r.keep = _mm256_set1_epi32(static_cast<int>(uint32_t{keep[0]} | uint32_t{keep[1]} << 8 | uint32_t{keep[2]} << 16));
-  r.sign = _mm256_set1_epi32(static_cast<int>(uint32_t{uint8_t(sign[0])} | uint32_t{uint8_t(sign[1])} << 8 |
-                                              uint32_t{uint8_t(sign[2])} << 16 | uint32_t{1} << 24));
   r.kind = low == 0 ? TINT_HIGH : low == 3 ? TINT_LOW : TINT_MIXED;
+  if (r.kind == TINT_HIGH) {
+    c[3] = 255;
+    m[3] = 65535;
+  } else if (r.kind == TINT_MIXED) {
+    keep[3] = 255;
+  }
+  const auto bytes = [](const uint8_t* b) {
+    return static_cast<int>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+  };
+  const uint8_t signBytes[4] = {uint8_t(sign[0]), uint8_t(sign[1]), uint8_t(sign[2]), uint8_t(sign[3])};
+  r.c = _mm256_set1_epi32(bytes(c));
+  r.m = _mm256_set1_epi64x(static_cast<long long>(uint64_t{m[0]} | uint64_t{m[1]} << 16 | uint64_t{m[2]} << 32 |
+                                                  uint64_t{m[3]} << 48));
+  r.keep = _mm256_set1_epi32(bytes(keep));
+  r.sign = _mm256_set1_epi32(bytes(signBytes));
   return r;
 }
 
 // Eight pixels tinted: the bytes interleaved with c into 256 x + c, one
 // multiply (high half), >> 8, narrowed back; then x minus that for the
 // channels of t < 128. Exactly Div255(x * t) a channel, alpha 255.
-template <TintKind Kind>
+template <int Kind>
 __attribute__((target("avx2"))) inline __m256i TintEight(__m256i p, const TintRegs& t) {
   const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(t.c, p), t.m), 8);
   const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(t.c, p), t.m), 8);
   __m256i d = _mm256_packus_epi16(lo, hi);
-  if constexpr (Kind == TINT_LOW) d = _mm256_sub_epi8(p, d);
-  if constexpr (Kind == TINT_MIXED) d = _mm256_add_epi8(_mm256_and_si256(p, t.keep), _mm256_sign_epi8(d, t.sign));
+  if constexpr ((Kind & 3) == TINT_LOW) d = _mm256_sub_epi8(p, d);
+  if constexpr ((Kind & 3) == TINT_MIXED) d = _mm256_add_epi8(_mm256_and_si256(p, t.keep), _mm256_sign_epi8(d, t.sign));
+  if constexpr (Kind & TINT_OPAQUE) return d;
   return _mm256_or_si256(d, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
 }
 
-template <TintKind Kind>
+template <int Kind>
 __attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s,
                                                         int n, const TintRegs& tint) {
   // Pixels past the run are neither read nor written. The first and the
@@ -286,7 +300,7 @@ template <int Kind>
 __attribute__((target("avx2"))) inline __m256i AlphaEight(__m256i p, __m256i q, const TintRegs& t, __m256i wa,
                                                           __m256i wd) {
   __m256i s = p;
-  if constexpr (Kind != COPY) s = TintEight<static_cast<TintKind>(Kind)>(p, t);
+  if constexpr (Kind != COPY) s = TintEight<Kind>(p, t);
   const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
   const __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), wd),
                                                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wa)),
@@ -374,7 +388,7 @@ __attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const T
       if constexpr (Kind == COPY)
         CopyRunAvx2(d, s, n);
       else
-        TintRunAvx2<static_cast<TintKind>(Kind)>(d, s, n, tint);
+        TintRunAvx2<Kind>(d, s, n, tint);
     });
   } else {
     const __m256i wa = _mm256_set1_epi16(static_cast<short>(alpha)), wd = _mm256_set1_epi16(static_cast<short>(255 - alpha));
@@ -384,9 +398,11 @@ __attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const T
   }
 }
 
-// The masked copy (alpha < 0) or ALPHA with weight alpha of m's runs.
+// The masked copy (alpha < 0) or ALPHA with weight alpha of m's runs;
+// opaque: the image's opaque pixels are all of alpha 255.
 template <bool Clip>
-__attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t, int alpha) {
+__attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t, int alpha,
+                                                           bool opaque) {
   if (!tinted) return MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha);
   // Draws come in long stretches of one tint (the fade): its registers are
   // kept.
@@ -396,10 +412,13 @@ __attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, 
     r = MakeTintRegs(t);
     made = t;
   }
-  switch (r.kind) {
+  switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
     case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r, alpha);
     case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r, alpha);
-    default: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r, alpha);
+    case TINT_MIXED: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r, alpha);
+    case TINT_HIGH | TINT_OPAQUE: return MaskedRunsAvx2<Clip, TINT_HIGH | TINT_OPAQUE>(m, r, alpha);
+    case TINT_LOW | TINT_OPAQUE: return MaskedRunsAvx2<Clip, TINT_LOW | TINT_OPAQUE>(m, r, alpha);
+    default: return MaskedRunsAvx2<Clip, TINT_MIXED | TINT_OPAQUE>(m, r, alpha);
   }
 }
 
@@ -469,7 +488,10 @@ __attribute__((target("avx2"), noinline)) void FrameRunsAvx2(const Image& im, in
                      w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx};
   // Most draws lie inside the view: their runs need no cutting.
   const bool clip = m.lo > 0 || m.hi < w;
-  clip ? MaskedRunsAvx2<true>(m, gTinted, CurrentTint(), alpha) : MaskedRunsAvx2<false>(m, gTinted, CurrentTint(), alpha);
+  if (clip)
+    MaskedRunsAvx2<true>(m, gTinted, CurrentTint(), alpha, im.opaqueIs255);
+  else
+    MaskedRunsAvx2<false>(m, gTinted, CurrentTint(), alpha, im.opaqueIs255);
 }
 #endif
 

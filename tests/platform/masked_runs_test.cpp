@@ -130,21 +130,24 @@ void ExpectMaskedDraw(const std::vector<uint32_t>& px, int w, int h, int x, int 
 }
 
 // Every channel value under every tint value, in each channel: grey tints
-// (all channels below 128, or all from 128 up) and mixed ones. Row 0 is one
-// long run, row 1 runs of six.
+// (all channels below 128, or all from 128 up) and mixed ones, of images
+// whose opaque pixels have any alpha from 128 up and of images where all
+// are 255. Row 0 is one long run, row 1 runs of six.
 TEST(MaskedRuns, EveryTintOfEveryChannelValueIsExact) {
   constexpr int kW = 256, kH = 2;
-  std::vector<uint32_t> px(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int v = 0; v < kW; ++v) {
-      const bool opaque = y == 0 || v % 7 != 3;
-      const uint32_t alpha = opaque ? 128u + static_cast<uint32_t>(v * 31 % 128) : static_cast<uint32_t>(v % 128);
-      px[y * kW + v] = alpha << 24 | static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(255 - v) << 8 |
-                       static_cast<uint32_t>(v ^ 0xa5);
+  for (const bool solid : {false, true}) {
+    std::vector<uint32_t> px(kW * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int v = 0; v < kW; ++v) {
+        const bool opaque = y == 0 || v % 7 != 3;
+        const uint32_t alpha = !opaque ? static_cast<uint32_t>(v % 128) : solid ? 255u : 128u + static_cast<uint32_t>(v * 31 % 128);
+        px[y * kW + v] = alpha << 24 | static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(255 - v) << 8 |
+                         static_cast<uint32_t>(v ^ 0xa5);
+      }
+    for (int t = 0; t < 256; ++t) {
+      ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, t, t, solid ? "grey, alpha 255" : "grey");
+      ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, 255 - t, t * 37 % 256, solid ? "mixed, alpha 255" : "mixed");
     }
-  for (int t = 0; t < 256; ++t) {
-    ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, t, t, "grey");
-    ExpectMaskedDraw(px, kW, kH, 20, 5, 0, 0, 300, 40, t, 255 - t, t * 37 % 256, "mixed");
   }
 }
 
