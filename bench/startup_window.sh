@@ -14,28 +14,19 @@ done
 work=$(mktemp -d /tmp/vz-startup-XXXXXX)
 xpid=""
 trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
-# The game's data as the bench's window runs see it: the table's files, low
-# resolution (no 1024.txt), no saved game.
+# The game's data as the bench's window runs see it: low resolution (no
+# 1024.txt), no saved game.
 for d in Graphics Sound Music; do
   mkdir -p "$work/Data/$d"
   for f in "$build/game/Data/$d"/*; do [ -f "$f" ] && ln -sf "$f" "$work/Data/$d/"; done
 done
 rm -f "$work/Data/Graphics/1024.txt"
-display=""
-for n in $(seq 191 230); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xpid=$!
-  for _ in $(seq 50); do
-    DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 && { display=":$n"; break; }
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$display" ] && break
-  kill "$xpid" 2>/dev/null
-  xpid=""
-done
-[ -n "$display" ] || { echo "Xvfb could not start" >&2; exit 1; }
+# The server picks a free display and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb could not start" >&2; exit 1; }
+display=":$(cat "$work/display")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 DISPLAY=$display SDL_AUDIODRIVER=dummy python3 "$root/bench/startup_window.py" "$build/varko-zeel" \
   "$build/bench/vz_bare_window" "$work" "$build/bench/libvz_present_clock.so" "$runs"
