@@ -151,19 +151,26 @@ TEST(MaskedRuns, EveryTintOfEveryChannelValueIsExact) {
   }
 }
 
+// A 45 x 30 frame of rows of several runs (1 to 11 pixels with gaps) of
+// alpha 255, and rows 4 and 17 see-through.
+constexpr int kManyW = 45, kManyH = 30;
+std::vector<uint32_t> ManyRunPixels() {
+  std::vector<uint32_t> px(kManyW * kManyH);
+  uint32_t seed = 5;
+  for (int y = 0; y < kManyH; ++y)
+    for (int x = 0; x < kManyW; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const bool opaque = y != 4 && y != 17 && (x * (y % 5 + 1) / 3 + y) % (y % 11 + 2) != 0;
+      px[y * kManyW + x] = (opaque ? 0xff000000u : 0x10000000u) | (seed >> 8);
+    }
+  return px;
+}
+
 // Rows of several runs and rows of none, the frame cut by the viewport on
 // every side and not at all.
 TEST(MaskedRuns, RowsOfManyRunsCutOnEverySide) {
-  constexpr int kW = 45, kH = 30;
-  std::vector<uint32_t> px(kW * kH);
-  uint32_t seed = 5;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      // Runs of 1 to 11 pixels with gaps; rows 4 and 17 are see-through.
-      const bool opaque = y != 4 && y != 17 && (x * (y % 5 + 1) / 3 + y) % (y % 11 + 2) != 0;
-      px[y * kW + x] = (opaque ? 0xff000000u : 0x10000000u) | (seed >> 8);
-    }
+  constexpr int kW = kManyW, kH = kManyH;
+  const std::vector<uint32_t> px = ManyRunPixels();
   struct Case {
     int x, y, vx, vy, vw, vh;
   };
@@ -183,16 +190,8 @@ TEST(MaskedRuns, RowsOfManyRunsCutOnEverySide) {
 // test's rows) and the rows above, cut and whole, tinted and not, at
 // weights from nothing to all.
 TEST(MaskedRuns, AlphaBlendOfOpaqueRunsMatchesTheRule) {
-  const std::vector<uint32_t> runs = RunPixels(true);
-  constexpr int kW2 = 45, kH2 = 30;
-  std::vector<uint32_t> rows(kW2 * kH2);
-  uint32_t seed = 3;
-  for (int y = 0; y < kH2; ++y)
-    for (int x = 0; x < kW2; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const bool opaque = (x * (y % 5 + 1) / 3 + y) % (y % 11 + 2) != 0;
-      rows[y * kW2 + x] = (opaque ? 0xff000000u : 0x20000000u) | (seed >> 8);
-    }
+  const std::vector<uint32_t> runs = RunPixels(true), rows = ManyRunPixels();
+  constexpr int kW2 = kManyW, kH2 = kManyH;
   for (const int alpha : {0, 1, 77, 128, 254, 255}) {
     // The run image is 320 rows tall; the display shows 40 of them at a
     // time: lengths 1-5, 6-10 and 11-15 from every start, then 26-30.
