@@ -38,8 +38,10 @@ wait_frames 60
 [ "$(pixel 640 1016)" = "0,0,0" ] || fail "no letterbox bar at the bottom"
 [ "$(pixel 8 120)" != "0,0,0" ] && [ "$(pixel 1272 120)" != "0,0,0" ] || fail "the picture does not reach the sides"
 
-# Alt+Enter as a person types it: Alt, then Enter a moment later.
-alt_enter() { xdotool keydown 64; sleep 0.03; xdotool key Return; sleep 0.05; xdotool keyup 64; sleep 0.4; }
+# Alt+Enter as a person types it: Alt, then Enter a moment later. One
+# xdotool run times the keys, so that a busy machine starting the next
+# xdotool late does not stretch the moment past the wait for Enter.
+alt_enter() { xdotool keydown 64 sleep 0.03 key Return sleep 0.05 keyup 64; sleep 0.4; }
 alt_enter
 [ "$(geometry)" = "640x480+320+272" ] || fail "Alt+Enter back gave $(geometry), not the 640 x 480 window"
 alt_enter
