@@ -2,6 +2,7 @@
 // worker has started it and helping with the others while one is at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -62,6 +63,40 @@ TEST(Ahead, WhileAWorkerIsAtTheJobTheTakerDoesTheNextOnes) {
   EXPECT_TRUE(second->ran);
   EXPECT_EQ(second->ranOn, std::this_thread::get_id()) << "the taker did the second job while waiting";
   EXPECT_EQ(q.Take<Job>([](const Job& j) { return j.id == 1; }), second);
+}
+
+// Jobs that each wait (up to 2 s) until `want` of them run at once.
+struct Together : vzp::AheadJob {
+  static std::atomic<int> running, most, finished;
+  int want = 0;
+  void Run() override {
+    const int now = ++running;
+    for (int m = most; now > m && !most.compare_exchange_weak(m, now);) {
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (most < want && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --running;
+    ++finished;
+  }
+};
+std::atomic<int> Together::running{0}, Together::most{0}, Together::finished{0};
+
+TEST(Ahead, AsManyWorkersAsAllowedWorkAtOnce) {
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const int allowed = static_cast<int>(std::min(cores - 1, 3u));
+  vzp::AheadQueue q(3);
+  for (int i = 0; i < 6; ++i) {
+    auto job = std::make_unique<Together>();
+    job->want = allowed;
+    q.Add(std::move(job));
+  }
+  // Left to the workers alone (a taker would help).
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Together::finished < 6 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Together::most, allowed);
+  for (int i = 0; i < 6; ++i) EXPECT_NE(q.Take<Together>([](const Together&) { return true; }), nullptr);
 }
 
 }  // namespace
