@@ -19,7 +19,10 @@ vz_window_cleanup() {
 }
 
 vz_start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
+  # -noreset: by default the server starts over whenever its last client
+  # leaves, and a game started meanwhile finds no display (on a busy
+  # machine the start-over is slow enough to be hit).
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
   xpid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; exit 77; }
