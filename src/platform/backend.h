@@ -37,6 +37,7 @@ struct Image {
   std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
   std::vector<uint32_t> spanRow; // the frame row of each span, so a draw walks its runs in one loop
   bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)
+  std::vector<uint8_t> solid;    // per frame: every row opaque edge to edge (drawn row by row, no runs)
   // For overlap tests of frames up to 64 wide: each frame's mask rows, then
   // zero rows, so a test can AND a fixed number of rows without bounds.
   std::vector<uint64_t> paddedMasks;

@@ -289,6 +289,8 @@ struct MaskedRuns {
   const uint32_t* spanRow;
   uint32_t k0, k1;
   int lo, hi;
+  bool solid;  // every row one run across the frame
+  int y0, y1;  // the frame rows drawn
 };
 
 // ALPHA over the opaque pixels of an image whose opaque pixels all have
@@ -367,6 +369,24 @@ __attribute__((target("avx2"))) inline void ForEachRun(const MaskedRuns& m, Run 
   const long at = m.at, stride = m.stride, width = m.width;
   const int lo = m.lo, hi = m.hi;
   const uint32_t k1 = m.k1;
+  if (m.solid) {
+    // Rows without their run lists: most tiles are solid squares, and their
+    // short rows cost more in bookkeeping than in pixels.
+    int a = 0, b = static_cast<int>(width);
+    if constexpr (Clip) {
+      a = std::max(a, lo);
+      b = std::min(b, hi);
+      if (a >= b) return;
+    }
+    uint32_t* d = back + (at + m.y0 * stride + a);
+    const uint32_t* s = src + (m.y0 * width + a);
+    if (!Clip && width == 32) {
+      for (int y = m.y0; y < m.y1; ++y, d += stride, s += 32) run(d, s, 32);
+    } else {
+      for (int y = m.y0; y < m.y1; ++y, d += stride, s += width) run(d, s, b - a);
+    }
+    return;
+  }
   for (uint32_t k = m.k0; k < k1; ++k) {
     const Span sp = spans[k];
     const long y = spanRow[k];
@@ -485,7 +505,8 @@ __attribute__((target("avx2"), noinline)) void FrameRunsAvx2(const Image& im, in
   if (cy0 >= cy1) return;
   const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
   const MaskedRuns m{gBack.data(), long{dy} * gWidth + dx, gWidth, im.pixels.data() + static_cast<size_t>(frame) * w * h,
-                     w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx};
+                     w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx,
+                     im.solid[static_cast<size_t>(frame)] != 0, cy0 - dy, cy1 - dy};
   // Most draws lie inside the view: their runs need no cutting.
   const bool clip = m.lo > 0 || m.hi < w;
   if (clip)

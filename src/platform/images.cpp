@@ -69,6 +69,7 @@ void BuildOpacity(Image& im) {
   im.spanRow.clear();
   im.rowSpan.assign(static_cast<size_t>(im.frames) * (h + 1), 0);
   im.opaqueBox.assign(static_cast<size_t>(im.frames), Image::Box{0, 0, 0, 0});
+  im.solid.assign(static_cast<size_t>(im.frames), 0);
   // Without a branch, so that the compiler makes it a vector loop.
   uint32_t partial = 0;
   for (uint32_t p : im.pixels) partial |= static_cast<uint32_t>(Opaque(p)) & static_cast<uint32_t>((p >> 24) != 255);
@@ -101,6 +102,9 @@ void BuildOpacity(Image& im) {
       }
     }
     rows[h] = static_cast<uint32_t>(im.spans.size());
+    bool solid = rows[h] - rows[0] == static_cast<uint32_t>(h);
+    for (uint32_t k = rows[0]; solid && k < rows[h]; ++k) solid = im.spans[k].x == 0 && im.spans[k].len == w;
+    im.solid[static_cast<size_t>(f)] = solid;
   }
 }
 

@@ -205,4 +205,40 @@ TEST(MaskedRuns, AlphaBlendOfOpaqueRunsMatchesTheRule) {
   }
 }
 
+// Frames opaque from edge to edge in every row are drawn row by row,
+// without their runs: tiles' 32 x 32 and other widths, alpha 255 and not,
+// whole and cut on every side, under MASK and ALPHA. The same frame with
+// one see-through pixel must keep that pixel out.
+TEST(MaskedRuns, FramesOpaqueEdgeToEdgeDrawnWholeAndCut) {
+  struct Size {
+    int w, h;
+  };
+  struct Place {
+    int x, y, vx, vy, vw, vh;
+  };
+  const Place places[] = {
+      {10, 3, 0, 0, 300, 40},  {10, 3, 12, 5, 17, 20}, {-7, -4, 0, 0, 300, 40},
+      {280, 20, 0, 0, 300, 40}, {50, 8, 60, 10, 9, 9},  {50, 8, 0, 0, 300, 21},
+  };
+  for (const Size size : {Size{32, 32}, Size{7, 5}, Size{45, 30}, Size{1, 3}})
+    for (const int hole : {-1, 2})
+      for (const bool alpha255 : {true, false}) {
+        std::vector<uint32_t> px(static_cast<size_t>(size.w) * size.h);
+        uint32_t seed = 3;
+        for (uint32_t& p : px) {
+          seed = seed * 1664525u + 1013904223u;
+          p = (alpha255 ? 0xff000000u : (128u + (seed >> 25)) << 24) | (seed >> 8);
+        }
+        if (hole >= 0) px[std::min<size_t>(px.size() - 1, static_cast<size_t>(hole) * size.w + 1)] = 0x20ffffffu;
+        for (const Place& c : places) {
+          ExpectMaskedDraw(px, size.w, size.h, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 255, 255, 255, "plain");
+          ExpectMaskedDraw(px, size.w, size.h, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 120, 120, 120, "grey");
+          ExpectMaskedDraw(px, size.w, size.h, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 240, 17, 128, "mixed");
+          if (alpha255)
+            ExpectMaskedDraw(px, size.w, size.h, c.x, c.y, c.vx, c.vy, c.vw, c.vh, 90, 200, 255, "blended",
+                             BLEND_ALPHA, 77);
+        }
+      }
+}
+
 }  // namespace
