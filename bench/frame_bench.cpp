@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -216,11 +217,16 @@ void BM_ReplayOursVsSdl(benchmark::State& state) {
   state.counters["sdl_ms"] = t;
   state.counters["ratio"] = o > 0 ? t / o : 0;
   state.counters["draws"] = static_cast<double>(calls.size());
-  state.counters["mean_diff"] = MeanDifference(BackBufferPixels(), peer.surface, width, height);
+  // The back buffer's rows may lie further apart than the width.
+  std::vector<uint32_t> ourFrame(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(BackBufferPixels() + static_cast<size_t>(y) * BackBufferStride(), width,
+                ourFrame.data() + static_cast<size_t>(y) * width);
+  state.counters["mean_diff"] = MeanDifference(ourFrame.data(), peer.surface, width, height);
   if (const char* dir = std::getenv("VZ_BENCH_PICTURES")) {
     char path[512];
     std::snprintf(path, sizeof path, "%s/replay_ours_%d.png", dir, width);
-    WritePng(path, BackBufferPixels(), width, height);
+    WritePng(path, ourFrame.data(), width, height);
     std::snprintf(path, sizeof path, "%s/replay_sdl_%d.png", dir, width);
     WritePng(path, static_cast<const uint32_t*>(peer.surface->pixels), width, height);
   }

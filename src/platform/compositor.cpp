@@ -30,6 +30,12 @@ namespace {
 
 std::vector<uint32_t> gBack, gFront;
 int gWidth = 0, gHeight = 0;
+// Back buffer rows lie gStride pixels apart. Rows a multiple of 1 KB long
+// (1024 pixels: 4 KB) would put every row of a tile in the same cache sets,
+// which made the 1024 x 768 frame a third slower: such rows get one more
+// cache line.
+int gStride = 0;
+int RowStride(int width) { return width % 256 == 0 && width > 0 ? width + 16 : width; }
 
 int gViewX = 0, gViewY = 0, gViewW = 0, gViewH = 0;
 // The clip rectangle: the viewport inside the display, kept up to date by
@@ -247,30 +253,34 @@ __attribute__((target("avx2"))) inline void TintRunAvx2(uint32_t* __restrict d, 
   }
 }
 
-// The same run copied as it is (opaque pixels of alpha 255).
+// The same run copied as it is (opaque pixels of alpha 255), or with the
+// alpha of every pixel set to 255 (SetAlpha: opaque pixels of any alpha).
+template <bool SetAlpha>
 __attribute__((target("avx2"))) inline void CopyRunAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  const __m256i a8 = _mm256_set1_epi32(SetAlpha ? static_cast<int>(0xff000000u) : 0);
+  const __m128i a4 = _mm256_castsi256_si128(a8);
   if (n >= 8) {
-    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i first = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), a8);
+    const __m256i last = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)), a8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), last);
     if (__builtin_expect(n > 16, 0)) {
       for (int i = 8; i < n - 8; i += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), a8));
     }
   } else if (n >= 4) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4));
+    const __m128i x = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), a4);
+    const __m128i y = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4)), a4);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), x);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), y);
   } else if (n >= 2) {
-    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
-    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2));
+    const __m128i x = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), a4);
+    const __m128i y = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 2)), a4);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), x);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), y);
   } else if (n == 1) {
-    d[0] = s[0];
+    d[0] = s[0] | (SetAlpha ? 0xff000000u : 0u);
   }
 }
 
@@ -297,7 +307,8 @@ struct MaskedRuns {
 // alpha 255: the weight is then the global alpha a for every one of them,
 // dst = Div255(dst * (255 - a) + S * a) a channel (S the tinted source).
 // wa holds a, wd 255 - a.
-constexpr int COPY = -1;  // a Kind: the source as it is
+constexpr int COPY = -1;        // a Kind: the source as it is
+constexpr int COPY_OPAQUE = -2; // a Kind: the source with its alpha set to 255
 template <int Kind>
 __attribute__((target("avx2"))) inline __m256i AlphaEight(__m256i p, __m256i q, const TintRegs& t, __m256i wa,
                                                           __m256i wd) {
@@ -405,15 +416,17 @@ __attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const T
   const TintRegs tint = kept;  // in registers for the whole draw
   if (alpha < 0) {
     ForEachRun<Clip>(m, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((target("avx2"))) {
-      if constexpr (Kind == COPY)
-        CopyRunAvx2(d, s, n);
+      if constexpr (Kind == COPY || Kind == COPY_OPAQUE)
+        CopyRunAvx2<Kind == COPY_OPAQUE>(d, s, n);
       else
         TintRunAvx2<Kind>(d, s, n, tint);
     });
   } else {
     const __m256i wa = _mm256_set1_epi16(static_cast<short>(alpha)), wd = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    // (ALPHA draws only images whose opaque pixels are of alpha 255.)
+    constexpr int kind = Kind == COPY_OPAQUE ? COPY : Kind;
     ForEachRun<Clip>(m, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((target("avx2"))) {
-      AlphaRunAvx2<Kind>(d, s, n, tint, wa, wd);
+      AlphaRunAvx2<kind>(d, s, n, tint, wa, wd);
     });
   }
 }
@@ -423,7 +436,8 @@ __attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const T
 template <bool Clip>
 __attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, bool tinted, Tint t, int alpha,
                                                            bool opaque) {
-  if (!tinted) return MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha);
+  if (!tinted) return opaque ? MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha)
+                              : MaskedRunsAvx2<Clip, COPY_OPAQUE>(m, TintRegs{}, alpha);
   // Draws come in long stretches of one tint (the fade): its registers are
   // kept.
   static Tint made{256, 256, 256};
@@ -489,7 +503,7 @@ __attribute__((noinline)) void BlendFrame(const Image& im, int frame, int dx, in
   const Tint t = CurrentTint();
   for (int y = cy0; y < cy1; ++y) {
     const uint32_t* src = px + static_cast<size_t>(y - dy) * w + (cx0 - dx);
-    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth + cx0;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gStride + cx0;
     BlendRun<Mode>(dst, src, cx1 - cx0, t, static_cast<u16>(gAlpha8));
   }
 }
@@ -504,7 +518,7 @@ __attribute__((target("avx2"), noinline)) void FrameRunsAvx2(const Image& im, in
   const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + h);
   if (cy0 >= cy1) return;
   const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
-  const MaskedRuns m{gBack.data(), long{dy} * gWidth + dx, gWidth, im.pixels.data() + static_cast<size_t>(frame) * w * h,
+  const MaskedRuns m{gBack.data(), long{dy} * gStride + dx, gStride, im.pixels.data() + static_cast<size_t>(frame) * w * h,
                      w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx,
                      im.solid[static_cast<size_t>(frame)] != 0, cy0 - dy, cy1 - dy};
   // Most draws lie inside the view: their runs need no cutting.
@@ -526,12 +540,12 @@ __attribute__((noinline)) void MaskFrame(const Image& im, int frame, int dx, int
   const bool tinted = gTinted, plain = im.opaqueIs255;
   const Tint t = CurrentTint();
 #if defined(__x86_64__)
-  if ((tinted || plain) && gHaveAvx2) return FrameRunsAvx2(im, frame, dx, dy, c, -1);
+  if (gHaveAvx2) return FrameRunsAvx2(im, frame, dx, dy, c, -1);
 #endif
   for (int y = cy0; y < cy1; ++y) {
     const int fy = y - dy;
     const uint32_t* src = px + static_cast<size_t>(fy) * w;
-    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gStride;
     for (uint32_t k = rows[fy]; k < rows[fy + 1]; ++k) {
       const int a = std::max<int>(spans[k].x, lo);
       const int b = std::min<int>(spans[k].x + spans[k].len, hi);
@@ -552,7 +566,7 @@ void BlendRect(const Clip& c) {
   const Tint t = CurrentTint();
   const uint32_t s = Pack(t.r, t.g, t.b);
   for (int y = c.y0; y < c.y1; ++y) {
-    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gWidth;
+    uint32_t* dst = gBack.data() + static_cast<size_t>(y) * gStride;
     if constexpr (Mode == BLEND_MASK || Mode == BLEND_SOLID) {
       std::fill(dst + c.x0, dst + c.x1, s);
     } else {
@@ -566,8 +580,9 @@ void BlendRect(const Clip& c) {
 void AllocateFrameBuffers(int width, int height) {
   gWidth = std::max(width, 0);
   gHeight = std::max(height, 0);
-  gBack.assign(static_cast<size_t>(gWidth) * gHeight, 0xff000000u);
-  gFront = gBack;
+  gStride = RowStride(gWidth);
+  gBack.assign(static_cast<size_t>(gStride) * gHeight, 0xff000000u);
+  gFront.assign(static_cast<size_t>(gWidth) * gHeight, 0xff000000u);
   gViewX = gViewY = 0;
   gViewW = gWidth;
   gViewH = gHeight;
@@ -575,7 +590,16 @@ void AllocateFrameBuffers(int width, int height) {
   gOriginX = gOriginY = 0;
 }
 
-void FlipFrameBuffers() { std::copy(gBack.begin(), gBack.end(), gFront.begin()); }
+// The front buffer's rows are packed (the window and the screenshots take
+// it as it is).
+void FlipFrameBuffers() {
+  if (gStride == gWidth) {
+    std::copy(gBack.begin(), gBack.end(), gFront.begin());
+    return;
+  }
+  for (int y = 0; y < gHeight; ++y)
+    std::copy_n(gBack.data() + static_cast<size_t>(y) * gStride, gWidth, gFront.data() + static_cast<size_t>(y) * gWidth);
+}
 
 }  // namespace vzp
 
@@ -585,6 +609,7 @@ int DisplayWidth() { return gWidth; }
 int DisplayHeight() { return gHeight; }
 const uint32_t* FramePixels() { return gFront.empty() ? nullptr : gFront.data(); }
 const uint32_t* BackBufferPixels() { return gBack.empty() ? nullptr : gBack.data(); }
+int BackBufferStride() { return gStride; }
 
 void DrawFrame(int image, int x, int y, int frame) {
   if (DrawLogActive()) DrawLog("DrawFrame %s %d %d %d", ImageLogName(image), x, y, frame);
@@ -683,7 +708,7 @@ void Clear() {
   if (DrawLogActive()) DrawLog("Clear");
   const Clip c = CurrentClip();
   for (int y = c.y0; y < c.y1; ++y) {
-    uint32_t* row = gBack.data() + static_cast<size_t>(y) * gWidth;
+    uint32_t* row = gBack.data() + static_cast<size_t>(y) * gStride;
     std::fill(row + c.x0, row + c.x1, gClear);
   }
 }

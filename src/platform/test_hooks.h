@@ -16,8 +16,10 @@ int CreateImage(int width, int height, int frameWidth, int frameHeight, int fram
 // The finished frame (after the last Present), 0xAARRGGBB, DisplayWidth() x
 // DisplayHeight(); for tests and screenshots.
 const uint32_t* FramePixels();
-// The back buffer being drawn into now (tests).
+// The back buffer being drawn into now (tests), its rows BackBufferStride()
+// pixels apart (DisplayWidth() or a little more).
 const uint32_t* BackBufferPixels();
+int BackBufferStride();
 bool WritePng(const char* path, const uint32_t* argb, int width, int height);
 
 // Input as if it came from the devices. A key going down

@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 }
 
 Rgb At(int x, int y) {
-  const uint32_t p = BackBufferPixels()[y * DisplayWidth() + x];
+  const uint32_t p = BackBufferPixels()[y * BackBufferStride() + x];
   return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
 }
 
@@ -346,6 +346,41 @@ TEST(Compositor, FarAwayPositionsDrawNothing) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(BackBufferPixels()[i], 0xff000000u) << i;
   DrawFrame(dot, 3, 3, 0);
   EXPECT_EQ(BackBufferPixels()[15], 0xffffffffu);
+}
+
+// Displays whose rows are 4 KB long keep their back buffer rows further
+// apart; what is shown is the same picture, packed, whatever the width:
+// a solid square, one with a see-through pixel and a rectangle, drawn across
+// the right edge and clipped there, every pixel checked.
+TEST(Compositor, WideDisplaysShowThePictureDrawn) {
+  constexpr int kH = 40;
+  std::vector<uint32_t> px(32 * 32);
+  uint32_t seed = 21;
+  for (uint32_t& p : px) p = 0xff000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+  std::vector<uint32_t> holed = px;
+  holed[5 * 32 + 7] = 0x00123456u;
+  const int solid = CreateImage(32, 32, 32, 32, 1, px.data());
+  const int withHole = CreateImage(32, 32, 32, 32, 1, holed.data());
+  for (const int w : {1000, 1024, 1280, 2048}) {
+    Reset(w, kH);
+    FillDisplay(0xff102030u);
+    DrawFrame(solid, 3, 2, 0);
+    DrawFrame(withHole, w - 20, 5, 0);
+    SetColour(40, 50, 60);
+    DrawRect(w - 10, kH - 4, 30, 9);
+    SetColour(255, 255, 255);
+    Present();
+    ASSERT_GE(BackBufferStride(), w);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t want = 0xff102030u;
+        if (x >= 3 && x < 35 && y >= 2 && y < 34) want = px[(y - 2) * 32 + x - 3];
+        if (x >= w - 20 && y >= 5 && y < 37 && !(x == w - 20 + 7 && y == 10)) want = px[(y - 5) * 32 + x - (w - 20)];
+        if (x >= w - 10 && y >= kH - 4) want = 0xff28323cu;
+        ASSERT_EQ(FramePixels()[y * w + x], want) << "width " << w << ", pixel " << x << "," << y;
+        ASSERT_EQ(BackBufferPixels()[y * BackBufferStride() + x], want) << "width " << w << ", pixel " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ uint32_t Pixel(int image, int frame, int x, int y) {
   SetBlend(BLEND_SOLID);
   DrawFrame(image, 0, 0, frame);
   SetBlend(BLEND_MASK);
-  return BackBufferPixels()[y * DisplayWidth() + x];
+  return BackBufferPixels()[y * BackBufferStride() + x];
 }
 
 TEST_F(Images, StripFramesRunLeftToRightThenDown) {
