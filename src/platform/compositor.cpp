@@ -431,6 +431,18 @@ __attribute__((target("avx2"))) void MaskedRunsAvx2(const MaskedRuns& m, const T
   }
 }
 
+// Draws come in long stretches of one tint (the fade): its registers are
+// kept.
+__attribute__((target("avx2"))) const TintRegs& KeptTintRegs(Tint t) {
+  static Tint made{256, 256, 256};
+  static TintRegs r;
+  if (t.r != made.r || t.g != made.g || t.b != made.b) {
+    r = MakeTintRegs(t);
+    made = t;
+  }
+  return r;
+}
+
 // The masked copy (alpha < 0) or ALPHA with weight alpha of m's runs;
 // opaque: the image's opaque pixels are all of alpha 255.
 template <bool Clip>
@@ -438,14 +450,7 @@ __attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, 
                                                            bool opaque) {
   if (!tinted) return opaque ? MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha)
                               : MaskedRunsAvx2<Clip, COPY_OPAQUE>(m, TintRegs{}, alpha);
-  // Draws come in long stretches of one tint (the fade): its registers are
-  // kept.
-  static Tint made{256, 256, 256};
-  static TintRegs r;
-  if (t.r != made.r || t.g != made.g || t.b != made.b) {
-    r = MakeTintRegs(t);
-    made = t;
-  }
+  const TintRegs& r = KeptTintRegs(t);
   switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
     case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r, alpha);
     case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r, alpha);
@@ -454,6 +459,50 @@ __attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, 
     case TINT_LOW | TINT_OPAQUE: return MaskedRunsAvx2<Clip, TINT_LOW | TINT_OPAQUE>(m, r, alpha);
     default: return MaskedRunsAvx2<Clip, TINT_MIXED | TINT_OPAQUE>(m, r, alpha);
   }
+}
+
+// n pixels tinted as a masked draw would tint them.
+__attribute__((target("avx2"))) void TintPixelsAvx2(uint32_t* d, const uint32_t* s, int n, Tint t, bool opaque) {
+  const TintRegs& r = KeptTintRegs(t);
+  switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
+    case TINT_HIGH: return TintRunAvx2<TINT_HIGH>(d, s, n, r);
+    case TINT_LOW: return TintRunAvx2<TINT_LOW>(d, s, n, r);
+    case TINT_MIXED: return TintRunAvx2<TINT_MIXED>(d, s, n, r);
+    case TINT_HIGH | TINT_OPAQUE: return TintRunAvx2<TINT_HIGH | TINT_OPAQUE>(d, s, n, r);
+    case TINT_LOW | TINT_OPAQUE: return TintRunAvx2<TINT_LOW | TINT_OPAQUE>(d, s, n, r);
+    default: return TintRunAvx2<TINT_MIXED | TINT_OPAQUE>(d, s, n, r);
+  }
+}
+
+// Small frames tinted once per tint: in a fade every tile of the level is
+// tinted alike, from a few dozen frames, and tinting costs more than the
+// copy. A frame of at most kCachedPixels is tinted whole into its slot
+// (direct-mapped by image and frame) the first time it is drawn in a tint,
+// and its runs are copied from there. The slots are made with the display,
+// so drawing never allocates.
+constexpr int kCachedPixels = 32 * 32;
+constexpr int kCacheSlots = 512;
+struct TintedSlot {
+  const Image* image = nullptr;
+  int frame = -1;
+  uint32_t tint = 0;
+};
+std::vector<TintedSlot> gTintedSlots;
+std::vector<uint32_t> gTintedPixels;  // kCacheSlots x kCachedPixels
+
+// The frame's pixels as tinted by t, or nullptr when the frame is not cached.
+__attribute__((target("avx2"))) const uint32_t* TintedFrame(const Image& im, int frame, const uint32_t* px, Tint t) {
+  const int n = im.width * im.height;
+  if (n > kCachedPixels || gTintedSlots.empty()) return nullptr;
+  const size_t k = (reinterpret_cast<uintptr_t>(&im) / sizeof(Image) * 131u + static_cast<unsigned>(frame)) % kCacheSlots;
+  TintedSlot& slot = gTintedSlots[k];
+  uint32_t* out = gTintedPixels.data() + k * kCachedPixels;
+  const uint32_t key = uint32_t{t.r} << 16 | uint32_t{t.g} << 8 | t.b;
+  if (slot.image != &im || slot.frame != frame || slot.tint != key) {
+    TintPixelsAvx2(out, px, n, t, im.opaqueIs255);
+    slot = TintedSlot{&im, frame, key};
+  }
+  return out;
 }
 
 const bool gHaveAvx2 = [] {
@@ -518,15 +567,25 @@ __attribute__((target("avx2"), noinline)) void FrameRunsAvx2(const Image& im, in
   const int cy0 = std::max(c.y0, dy), cy1 = std::min(c.y1, dy + h);
   if (cy0 >= cy1) return;
   const uint32_t* rows = im.rowSpan.data() + static_cast<size_t>(frame) * (h + 1);
-  const MaskedRuns m{gBack.data(), long{dy} * gStride + dx, gStride, im.pixels.data() + static_cast<size_t>(frame) * w * h,
+  const uint32_t* px = im.pixels.data() + static_cast<size_t>(frame) * w * h;
+  const Tint t = CurrentTint();
+  bool tinted = gTinted, opaque = im.opaqueIs255;
+  if (tinted && alpha < 0) {
+    if (const uint32_t* done = TintedFrame(im, frame, px, t)) {
+      px = done;  // tinted already, of alpha 255
+      tinted = false;
+      opaque = true;
+    }
+  }
+  const MaskedRuns m{gBack.data(), long{dy} * gStride + dx, gStride, px,
                      w, im.spans.data(), im.spanRow.data(), rows[cy0 - dy], rows[cy1 - dy], c.x0 - dx, c.x1 - dx,
                      im.solid[static_cast<size_t>(frame)] != 0, cy0 - dy, cy1 - dy};
   // Most draws lie inside the view: their runs need no cutting.
   const bool clip = m.lo > 0 || m.hi < w;
   if (clip)
-    MaskedRunsAvx2<true>(m, gTinted, CurrentTint(), alpha, im.opaqueIs255);
+    MaskedRunsAvx2<true>(m, tinted, t, alpha, opaque);
   else
-    MaskedRunsAvx2<false>(m, gTinted, CurrentTint(), alpha, im.opaqueIs255);
+    MaskedRunsAvx2<false>(m, tinted, t, alpha, opaque);
 }
 #endif
 
@@ -581,6 +640,12 @@ void AllocateFrameBuffers(int width, int height) {
   gWidth = std::max(width, 0);
   gHeight = std::max(height, 0);
   gStride = RowStride(gWidth);
+#if defined(__x86_64__)
+  if (gTintedSlots.empty()) {
+    gTintedSlots.resize(kCacheSlots);
+    gTintedPixels.resize(static_cast<size_t>(kCacheSlots) * kCachedPixels);
+  }
+#endif
   gBack.assign(static_cast<size_t>(gStride) * gHeight, 0xff000000u);
   gFront.assign(static_cast<size_t>(gWidth) * gHeight, 0xff000000u);
   gViewX = gViewY = 0;

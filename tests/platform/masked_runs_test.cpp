@@ -99,13 +99,14 @@ uint32_t Blended(uint32_t d, uint32_t s, int r, int g, int b, int a) {
 // against the rule: tinted source where the image is opaque and in view
 // (blended with weight alpha8 under ALPHA), the display's own pixel
 // everywhere else.
+// `image`, when given, is px made into an image already.
 void ExpectMaskedDraw(const std::vector<uint32_t>& px, int w, int h, int x, int y, int vx, int vy, int vw, int vh,
-                      int r, int g, int b, const char* what, int blend = BLEND_MASK, int alpha8 = 255) {
+                      int r, int g, int b, const char* what, int blend = BLEND_MASK, int alpha8 = 255, int image = 0) {
   constexpr int kDisplayW = 300, kDisplayH = 40;
   std::vector<uint32_t> back(kDisplayW * kDisplayH);
   uint32_t seed = 11;
   for (uint32_t& p : back) p = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
-  const int image = CreateImage(w, h, w, h, 1, px.data());
+  if (!image) image = CreateImage(w, h, w, h, 1, px.data());
   OpenDisplay(kDisplayW, kDisplayH, 0, 75);
   std::copy(back.begin(), back.end(), const_cast<uint32_t*>(BackBufferPixels()));
   SetBlend(blend);
@@ -239,6 +240,41 @@ TEST(MaskedRuns, FramesOpaqueEdgeToEdgeDrawnWholeAndCut) {
                              BLEND_ALPHA, 77);
         }
       }
+}
+
+// Small frames are tinted once per tint and copied from there: the same
+// frame in tint after tint, back to an earlier one and to none, and more
+// frames than there are places to keep them, drawn twice over, always
+// give the rule.
+TEST(MaskedRuns, TintedFramesFollowEveryChangeOfTint) {
+  auto noise = [](uint32_t seed, int n, bool alpha255) {
+    std::vector<uint32_t> px(static_cast<size_t>(n));
+    for (uint32_t& p : px) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t a = seed >> 24;
+      p = (alpha255 ? (a < 80 ? 0x10u : 0xffu) : a) << 24 | (seed >> 4 & 0xffffffu);
+    }
+    return px;
+  };
+  const std::vector<uint32_t> tile = noise(1, 32 * 32, true), sprite = noise(2, 24 * 20, false);
+  const int tileImage = CreateImage(32, 32, 32, 32, 1, tile.data());
+  const int spriteImage = CreateImage(24, 20, 24, 20, 1, sprite.data());
+  const int tints[][3] = {{100, 100, 100}, {200, 200, 200}, {100, 100, 100}, {255, 255, 255}, {30, 220, 140}, {200, 200, 200}};
+  for (const auto& t : tints) {
+    ExpectMaskedDraw(tile, 32, 32, 10, 4, 0, 0, 300, 40, t[0], t[1], t[2], "tile", BLEND_MASK, 255, tileImage);
+    ExpectMaskedDraw(tile, 32, 32, 280, -3, 0, 0, 300, 40, t[0], t[1], t[2], "tile cut", BLEND_MASK, 255, tileImage);
+    ExpectMaskedDraw(sprite, 24, 20, 50, 9, 0, 0, 300, 40, t[0], t[1], t[2], "sprite", BLEND_MASK, 255, spriteImage);
+  }
+  std::vector<std::vector<uint32_t>> many;
+  std::vector<int> handles;
+  for (int i = 0; i < 700; ++i) {
+    many.push_back(noise(100 + static_cast<uint32_t>(i), 8 * 6, i % 2 == 0));
+    handles.push_back(CreateImage(8, 6, 8, 6, 1, many.back().data()));
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < many.size(); ++i)
+      ExpectMaskedDraw(many[i], 8, 6, 3 + static_cast<int>(i % 280), 7, 0, 0, 300, 40, 90, 90, 90, "one of many",
+                       BLEND_MASK, 255, handles[i]);
 }
 
 }  // namespace
