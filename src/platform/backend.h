@@ -168,6 +168,8 @@ void PaceFrame(long frameNumber, bool paced = true);
 // After the frame-th Present has shown its frame and paced: frame times,
 // --dump-every, and the end of a --frames run.
 void HarnessAfterPresent(long frame);
+// Whether the run writes the last frame shown (--screenshot).
+bool HarnessKeepsLastFrame();
 
 // Writes the game state as --dump-state does (one JSON object, no newline).
 void WriteStateDump(std::FILE* f);
@@ -213,9 +215,10 @@ struct Backend {
   void (*openDisplay)(int width, int height, bool fullScreen);
   void (*setTitle)(const char* title);
   void (*hideMouse)();
-  // Present: the finished frame to the screen, then the input that came
-  // with it (window events, or the script's events after `frame` Presents).
-  void (*showFrame)(const uint32_t* argb, int width, int height);
+  // Present: the finished frame to the screen (rows `stride` pixels apart),
+  // then the input that came with it (window events, or the script's events
+  // after `frame` Presents).
+  void (*showFrame)(const uint32_t* argb, int width, int height, int stride);
   void (*pumpEvents)(long frame);
   // Ask: one Yes/No/Cancel question.
   int (*ask)(const char* text, const char* caption);
@@ -225,6 +228,9 @@ struct Backend {
   void (*delay)(int ms);
   // Stop: before the process ends.
   void (*stop)();
+  // Whether the frames shown are read back (FramePixels: tests and scripted
+  // runs); where not, Present leaves out the copy to the front buffer.
+  bool framesReadBack;
 };
 extern const Backend kHeadlessBackend;  // backend_headless.cpp
 extern const Backend kSdlBackend;       // backend_sdl.cpp

@@ -235,14 +235,14 @@ void Start(const RunOptions& options) {
 void NoDisplay(int, int, bool) {}
 void NoTitle(const char*) {}
 void Nothing() {}
-void NoScreen(const uint32_t*, int, int) {}
+void NoScreen(const uint32_t*, int, int, int) {}
 int Answer(const char*, const char*) { return HeadlessAnswer(); }
 
 }  // namespace
 
 const Backend kHeadlessBackend = {
     Start, NoDisplay, NoTitle, Nothing, NoScreen, HeadlessApplyScript, Answer,
-    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Nothing,
+    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Nothing, true,
 };
 
 }  // namespace vzp

@@ -388,9 +388,9 @@ void SdlOpenDisplay(int width, int height, bool fullScreen) {
   SDL_RaiseWindow(gWindow);
 }
 
-void SdlShowFrame(const uint32_t* argb, int width, int height) {
+void SdlShowFrame(const uint32_t* argb, int width, int height, int stride) {
   if (!gTexture || !argb || width != gTexW || height != gTexH) return;
-  SDL_UpdateTexture(gTexture, nullptr, argb, width * 4);
+  SDL_UpdateTexture(gTexture, nullptr, argb, stride * 4);
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);
   SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
@@ -561,7 +561,7 @@ void Wait(int ms) {
 
 const Backend kSdlBackend = {
     Start, SdlOpenDisplay, SdlSetTitle, SdlHideMouse, SdlShowFrame, Pump, Ask,
-    RealClockMicros, RealClockSleepUntil, Wait, SdlStop,
+    RealClockMicros, RealClockSleepUntil, Wait, SdlStop, false,
 };
 
 const Backend& ChooseBackend(bool headless) { return headless ? kHeadlessBackend : kSdlBackend; }

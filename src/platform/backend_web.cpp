@@ -119,17 +119,20 @@ void OpenDisplay(int width, int height, bool fullScreen) {
   JsOpenDisplay(width, height, fullScreen && !gHarness ? 1 : 0);
 }
 
-void ShowFrame(const uint32_t* argb, int width, int height) {
+void ShowFrame(const uint32_t* argb, int width, int height, int stride) {
   if (!argb || gRgba.size() != static_cast<size_t>(width) * height * 4) return;
-  uint8_t* out = gRgba.data();
-  const size_t n = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t p = argb[i];
-    out[4 * i] = static_cast<uint8_t>(p >> 16);
-    out[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-    out[4 * i + 2] = static_cast<uint8_t>(p);
-    out[4 * i + 3] = 255;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = argb + static_cast<size_t>(y) * stride;
+    uint8_t* out = gRgba.data() + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = row[x];
+      out[4 * x] = static_cast<uint8_t>(p >> 16);
+      out[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+      out[4 * x + 2] = static_cast<uint8_t>(p);
+      out[4 * x + 3] = 255;
+    }
   }
+  uint8_t* out = gRgba.data();
   JsShowFrame(out, width, height);
   if (gResumedAt >= 0) gWorkMs.push_back(static_cast<float>(emscripten_get_now() - gResumedAt));
 }
@@ -199,11 +202,11 @@ void Stop() {
 
 const Backend kWebBackend = {
     PlayStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, PlayPump, Ask,
-    RealClockMicros, SleepUntil, Wait, Stop,
+    RealClockMicros, SleepUntil, Wait, Stop, false,
 };
 const Backend kWebHarnessBackend = {
     HarnessStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, HarnessPump, HarnessAsk,
-    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Stop,
+    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Stop, true,
 };
 
 const Backend& ChooseBackend(bool headless) { return headless ? kWebHarnessBackend : kWebBackend; }

@@ -85,10 +85,13 @@ void ShowFrame(bool paced) {
   // --frames 0: the run ends before anything is shown.
   if (GetRunOptions().frames == 0) EndRun(0);
   if (DrawLogActive()) DrawLog("Present");
-  FlipFrameBuffers();
+  // The front buffer is a copy of the frame for whatever reads it back; a
+  // window is given the back buffer itself, so that playing makes one copy
+  // of each frame fewer.
+  if (ActiveBackend().framesReadBack || HarnessKeepsLastFrame()) FlipFrameBuffers();
   ++gPresents;
   UpdateDrawLogActive();
-  ActiveBackend().showFrame(FramePixels(), DisplayWidth(), DisplayHeight());
+  ActiveBackend().showFrame(BackBufferPixels(), DisplayWidth(), DisplayHeight(), BackBufferStride());
   ActiveBackend().pumpEvents(gPresents);
   PaceFrame(gPresents, paced);
   HarnessAfterPresent(gPresents);

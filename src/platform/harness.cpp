@@ -174,6 +174,8 @@ bool ParseFrameRange(const char* text, long& from, long& to) {
 }
 
 // Called by Present once the frame is shown and the clock has moved on.
+bool HarnessKeepsLastFrame() { return gShotFile != nullptr; }
+
 void HarnessAfterPresent(long frame) {
   if (gFrameTimes) std::fprintf(gFrameTimes, "%ld %lld\n", frame, static_cast<long long>(ClockMicros()));
   if (gDumpEvery && gOptions.dumpEvery > 0 && frame % gOptions.dumpEvery == 0) {

@@ -170,5 +170,32 @@ wait "$gpid"
 status=$?
 gpid=""
 [ "$status" = 0 ] || fail "the game exited with status $status"
+
+# The 1024 x 768 window is given the frame from a back buffer whose rows are
+# longer than the picture's: paused, what the window shows must be what the
+# game's own screenshot of its last frame holds (the run ends paused).
+printf '1024 x 768 graphics mode unlocked.' >"$work/Data/Graphics/1024.txt"
+"$bin" --answers yes,no --level 12 --players 1 --seed 3 --frames 900 --screenshot "$work/last1024.png" \
+  >"$work/game.log" 2>&1 &
+gpid=$!
+w=$(wait_window 1024x768 20) || fail "the 1024 x 768 window did not open"
+read -r win _ <<<"$w"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+sleep 2
+key p
+# Paused once two looks half a second apart are the same.
+still() {
+  shot "$work/w1.png"
+  sleep 0.5
+  shot "$work/window1024.png"
+  [ "$(compare -metric AE "$work/w1.png" "$work/window1024.png" null: 2>&1)" = 0 ]
+}
+wait_for "the paused 1024 x 768 window" 6 still
+wait "$gpid"
+status=$?
+gpid=""
+[ "$status" = 0 ] || fail "the 1024 x 768 run exited with status $status"
+differ=$(compare -metric AE -fuzz 3% "$work/window1024.png" "$work/last1024.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the 1024 x 768 window differs from the frame drawn in $differ pixels"
 if [ -n "${VZ_E2E_KEEP:-}" ]; then cp "$work"/*.png "$VZ_E2E_KEEP"/ 2>/dev/null; fi
-echo "PASS: window, question box, resume, both keyboard sets, pause, quit, title, split screen"
+echo "PASS: window, question box, resume, both keyboard sets, pause, quit, title, split screen, 1024 x 768 window"
