@@ -132,8 +132,7 @@ void ShowFrame(const uint32_t* argb, int width, int height, int stride) {
       out[4 * x + 3] = 255;
     }
   }
-  uint8_t* out = gRgba.data();
-  JsShowFrame(out, width, height);
+  JsShowFrame(gRgba.data(), width, height);
   if (gResumedAt >= 0) gWorkMs.push_back(static_cast<float>(emscripten_get_now() - gResumedAt));
 }
 

@@ -18,6 +18,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -443,6 +445,20 @@ __attribute__((target("avx2"))) const TintRegs& KeptTintRegs(Tint t) {
   return r;
 }
 
+// Calls f with the Kind of the tint r (a std::integral_constant), for an
+// image whose opaque pixels are all of alpha 255 or not.
+template <class F>
+__attribute__((target("avx2"))) inline void WithTintKind(const TintRegs& r, bool opaque, F f) {
+  switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
+    case TINT_HIGH: return f(std::integral_constant<int, TINT_HIGH>{});
+    case TINT_LOW: return f(std::integral_constant<int, TINT_LOW>{});
+    case TINT_MIXED: return f(std::integral_constant<int, TINT_MIXED>{});
+    case TINT_HIGH | TINT_OPAQUE: return f(std::integral_constant<int, TINT_HIGH | TINT_OPAQUE>{});
+    case TINT_LOW | TINT_OPAQUE: return f(std::integral_constant<int, TINT_LOW | TINT_OPAQUE>{});
+    default: return f(std::integral_constant<int, TINT_MIXED | TINT_OPAQUE>{});
+  }
+}
+
 // The masked copy (alpha < 0) or ALPHA with weight alpha of m's runs;
 // opaque: the image's opaque pixels are all of alpha 255.
 template <bool Clip>
@@ -451,27 +467,17 @@ __attribute__((target("avx2"))) inline void MaskedRunsAvx2(const MaskedRuns& m, 
   if (!tinted) return opaque ? MaskedRunsAvx2<Clip, COPY>(m, TintRegs{}, alpha)
                               : MaskedRunsAvx2<Clip, COPY_OPAQUE>(m, TintRegs{}, alpha);
   const TintRegs& r = KeptTintRegs(t);
-  switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
-    case TINT_HIGH: return MaskedRunsAvx2<Clip, TINT_HIGH>(m, r, alpha);
-    case TINT_LOW: return MaskedRunsAvx2<Clip, TINT_LOW>(m, r, alpha);
-    case TINT_MIXED: return MaskedRunsAvx2<Clip, TINT_MIXED>(m, r, alpha);
-    case TINT_HIGH | TINT_OPAQUE: return MaskedRunsAvx2<Clip, TINT_HIGH | TINT_OPAQUE>(m, r, alpha);
-    case TINT_LOW | TINT_OPAQUE: return MaskedRunsAvx2<Clip, TINT_LOW | TINT_OPAQUE>(m, r, alpha);
-    default: return MaskedRunsAvx2<Clip, TINT_MIXED | TINT_OPAQUE>(m, r, alpha);
-  }
+  WithTintKind(r, opaque, [&](auto kind) __attribute__((target("avx2"))) {
+    MaskedRunsAvx2<Clip, decltype(kind)::value>(m, r, alpha);
+  });
 }
 
 // n pixels tinted as a masked draw would tint them.
 __attribute__((target("avx2"))) void TintPixelsAvx2(uint32_t* d, const uint32_t* s, int n, Tint t, bool opaque) {
   const TintRegs& r = KeptTintRegs(t);
-  switch (r.kind | (opaque ? TINT_OPAQUE : 0)) {
-    case TINT_HIGH: return TintRunAvx2<TINT_HIGH>(d, s, n, r);
-    case TINT_LOW: return TintRunAvx2<TINT_LOW>(d, s, n, r);
-    case TINT_MIXED: return TintRunAvx2<TINT_MIXED>(d, s, n, r);
-    case TINT_HIGH | TINT_OPAQUE: return TintRunAvx2<TINT_HIGH | TINT_OPAQUE>(d, s, n, r);
-    case TINT_LOW | TINT_OPAQUE: return TintRunAvx2<TINT_LOW | TINT_OPAQUE>(d, s, n, r);
-    default: return TintRunAvx2<TINT_MIXED | TINT_OPAQUE>(d, s, n, r);
-  }
+  WithTintKind(r, opaque, [&](auto kind) __attribute__((target("avx2"))) {
+    TintRunAvx2<decltype(kind)::value>(d, s, n, r);
+  });
 }
 
 // Small frames tinted once per tint: in a fade every tile of the level is
