@@ -42,6 +42,7 @@ struct Image {
   // zero rows, so a test can AND a fixed number of rows without bounds.
   std::vector<uint64_t> paddedMasks;
   std::string name;              // for the draw log; empty = "img#N"
+  uint32_t serial = 0;           // given with the handle, never given again (what caches key on)
 };
 
 // The image behind a handle, or nullptr for 0 and unknown handles.

@@ -489,7 +489,7 @@ __attribute__((target("avx2"))) void TintPixelsAvx2(uint32_t* d, const uint32_t*
 constexpr int kCachedPixels = 32 * 32;
 constexpr int kCacheSlots = 512;
 struct TintedSlot {
-  const Image* image = nullptr;
+  uint32_t image = 0;  // Image::serial
   int frame = -1;
   uint32_t tint = 0;
 };
@@ -500,13 +500,13 @@ std::vector<uint32_t> gTintedPixels;  // kCacheSlots x kCachedPixels
 __attribute__((target("avx2"))) const uint32_t* TintedFrame(const Image& im, int frame, const uint32_t* px, Tint t) {
   const int n = im.width * im.height;
   if (n > kCachedPixels || gTintedSlots.empty()) return nullptr;
-  const size_t k = (reinterpret_cast<uintptr_t>(&im) / sizeof(Image) * 131u + static_cast<unsigned>(frame)) % kCacheSlots;
+  const size_t k = (size_t{im.serial} * 131u + static_cast<unsigned>(frame)) % kCacheSlots;
   TintedSlot& slot = gTintedSlots[k];
   uint32_t* out = gTintedPixels.data() + k * kCachedPixels;
   const uint32_t key = uint32_t{t.r} << 16 | uint32_t{t.g} << 8 | t.b;
-  if (slot.image != &im || slot.frame != frame || slot.tint != key) {
+  if (slot.image != im.serial || slot.frame != frame || slot.tint != key) {
     TintPixelsAvx2(out, px, n, t, im.opaqueIs255);
-    slot = TintedSlot{&im, frame, key};
+    slot = TintedSlot{im.serial, frame, key};
   }
   return out;
 }

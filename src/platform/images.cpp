@@ -154,6 +154,8 @@ std::unique_ptr<Image> BuildImage(const uint32_t* picture, int pw, int ph, int f
 // Gives the image the next handle.
 int Register(std::unique_ptr<Image> im) {
   if (!im) return 0;
+  static uint32_t serials = 0;
+  im->serial = ++serials;
   gOverlap.push_back(MakeOverlapRecord(*im));
   gImages.push_back(std::move(im));
   gImagePointers.push_back(gImages.back().get());
