@@ -173,9 +173,9 @@ bool ParseFrameRange(const char* text, long& from, long& to) {
   return true;
 }
 
-// Called by Present once the frame is shown and the clock has moved on.
 bool HarnessKeepsLastFrame() { return gShotFile != nullptr; }
 
+// Called by Present once the frame is shown and the clock has moved on.
 void HarnessAfterPresent(long frame) {
   if (gFrameTimes) std::fprintf(gFrameTimes, "%ld %lld\n", frame, static_cast<long long>(ClockMicros()));
   if (gDumpEvery && gOptions.dumpEvery > 0 && frame % gOptions.dumpEvery == 0) {

@@ -14,7 +14,8 @@ int CreateImage(int width, int height, int frameWidth, int frameHeight, int fram
                 const uint32_t* argb);
 
 // The finished frame (after the last Present), 0xAARRGGBB, DisplayWidth() x
-// DisplayHeight(); for tests and screenshots.
+// DisplayHeight(); for tests and screenshots. Kept only where frames are read
+// back: headless runs, the browser harness and runs with --screenshot.
 const uint32_t* FramePixels();
 // The back buffer being drawn into now (tests), its rows BackBufferStride()
 // pixels apart (DisplayWidth() or a little more).
