@@ -1,7 +1,6 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "platform/backend.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "shell/shell.h"
