@@ -125,6 +125,7 @@ function(vz_module name)
 endfunction()
 
 # Writes ${CMAKE_BINARY_DIR}/layers.manifest for tests/scripts/layering.sh:
+#   compiler PATH                    the C++ compiler of the build
 #   header LIBRARY NAME              every header, and the library it is of
 #                                    (MODULE-private: the module's own)
 #   user NAME ARCHIVE INCLUDES REACH a module (or a program: vz_layers_manifest
@@ -136,7 +137,7 @@ function(vz_layers_manifest)
   cmake_parse_arguments(PARSE_ARGV 0 L "" "" "PROGRAM")
   get_property(headers GLOBAL PROPERTY VZ_HEADERS)
   get_property(modules GLOBAL PROPERTY VZ_MODULES)
-  set(text "")
+  set(text "compiler ${CMAKE_CXX_COMPILER}\n")
   foreach(h ${headers})
     string(APPEND text "header ${h}\n")
   endforeach()
