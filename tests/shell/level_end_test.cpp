@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "shell/shell.h"
