@@ -1,6 +1,7 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
 
+#include "game/assets.h"
 #include "game/ranges.h"
 #include "game/state.h"
 #include "platform/harness.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
   InitGameState();
+  // A broken install ends here, before any window or box opens.
+  SetStartCheck(GameDataPresent);
   PlatformStart(options);
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
   if (options.checkRanges) SetFrameHook(CheckFrame);

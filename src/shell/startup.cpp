@@ -14,14 +14,24 @@
 
 namespace {
 
-// The five lines of every question box: title, maker, address line, an
-// empty line, the question.
-constexpr const char* kBoxHead =
-    "Varko Zeel v1.04\rA game by the Varko Zeel team\rControls and options: see README.md\r\r";
+// The box's third line: where this copy of the game keeps its help.
+void HelpLine(char* out, size_t size) {
+#ifdef __EMSCRIPTEN__
+  std::snprintf(out, size, "Controls and options: press F1 on the title screen");
+#else
+  if (const char* readme = InstalledReadme())
+    std::snprintf(out, size, "Controls and options: see %s or man varko-zeel", readme);
+  else
+    std::snprintf(out, size, "Controls and options: see README.md");
+#endif
+}
 
+// The five lines of every question box: title, maker, help line, an empty
+// line, the question.
 int Ask(const char* question) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s%s", kBoxHead, question);
+  char help[4200], text[4400];
+  HelpLine(help, sizeof help);
+  std::snprintf(text, sizeof text, "Varko Zeel v1.04\rA game by the Varko Zeel team\r%s\r\r%s", help, question);
   return AskYesNoCancel(text);
 }
 
