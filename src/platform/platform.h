@@ -116,6 +116,9 @@ void FlushKeys();     // forgets every press and every held key and button
 int JoyCount();
 // Whether a pad is plugged into the port now (pads come and go during play).
 bool JoyPresent(int port);
+// Whether a pad's stick, D-pad or button was the last input used, rather
+// than a key (what the controls card shows first).
+bool PadUsedLast();
 // How often the window lost the focus since the last call, then cleared.
 int FocusLosses();
 float JoyX(int port);  // -1..1, negative left

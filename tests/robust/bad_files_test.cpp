@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -277,6 +278,30 @@ TEST_P(DamagedAssets, EveryPictureDamagedStopsWithOneMessage) {
   for (const std::string& f : AssetFiles(".png")) Replace(h, f, d.make(ReadOriginal(f)));
   ExpectBrokenData(h, d.what);
   EXPECT_NE(h.ReadText("stderr.txt").find(h.Dir() + "/Data/Graphics"), std::string::npos) << h.ReadText("stderr.txt");
+}
+
+// Each picture with its picture data changed and its checksum made right
+// again: whole to the look before the window, but no picture loads. The
+// game says so once they have been tried, and stops.
+TEST(BadFiles, WholeButUndecodablePicturesStopAfterLoading) {
+  Harness h;
+  for (const std::string& f : AssetFiles(".png")) {
+    std::string png = ReadOriginal(f);
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos) << f;
+    const auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(png[at])); };
+    const uint32_t length = byte(idat - 4) << 24 | byte(idat - 3) << 16 | byte(idat - 2) << 8 | byte(idat - 1);
+    for (size_t i = idat + 4; i < idat + 4 + length; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(&png[idat]), length + 4));
+    for (int i = 0; i < 4; ++i) png[idat + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+    Replace(h, f, png);
+  }
+  EXPECT_EQ(h.Run("--seed 2 --level 1 --players 1 --frames 100"), 2) << h.ReadText("stderr.txt");
+  const std::vector<std::string> lines = Lines(h.ReadText("stderr.txt"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("pictures in " + h.Dir() + "/Data/Graphics cannot be loaded"), std::string::npos)
+      << lines.back();
+  EXPECT_NE(lines.back().find("--data DIR"), std::string::npos) << lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAsset, DamagedAssets,
