@@ -3,7 +3,7 @@
 # it from this build; its control data and contents are checked with
 # dpkg-deb and lintian; unpacked into a scratch folder it plays headless from
 # an empty folder and, with its data taken away, stops with one message and
-# status 2; installed with dpkg into a throwaway root (whose package list is
+# status 2; installed with apt into a throwaway root (whose package list is
 # this machine's, so that its dependencies are checked for real) it plays
 # from there, and removing it leaves nothing but the player's own files.
 # Usage: package.sh GAME_BINARY GAME_DIR    (exit 77 = skipped)
@@ -106,27 +106,24 @@ mv "$graphics/rings.png" "$work/away/"
 [ "$(wc -l <"$work/one.out")" = 1 ] && grep -q "Data/Graphics/rings.png" "$work/one.out" ||
   fail "one picture gone: $(cat "$work/one.out")"
 
-# ---- installed with dpkg into a throwaway root, run, removed ----
+# ---- installed with apt into a throwaway root, run, removed ----
+# The root's package list is this machine's, so apt resolves the package's
+# dependencies against what is really installed here; dpkg unpacks into the
+# root alone.
 root=$work/root
-mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
-# The root knows of this machine's packages that the game depends on, as
-# installed, so dpkg checks the dependencies against what is really here.
-needs=" $(field Depends | tr ',|' '\n\n' | awk '{ print $1 }' | tr '\n' ' ') "
-awk -v RS= -v ORS='\n\n' -v needs="$needs" \
-  '{ if (match($0, /^Package: [^\n]+/)) { p = substr($0, 10, RLENGTH - 9); if (index(needs, " " p " ")) print } }' \
-  /var/lib/dpkg/status >"$root/var/lib/dpkg/status"
-for p in $needs; do
-  grep -q "^Package: $p$" "$root/var/lib/dpkg/status" || fail "$p, which the package needs, is not installed here"
-  a=$(dpkg-query -W -f='${Architecture}' "$p" | head -1)
-  touch "$root/var/lib/dpkg/info/$p.list" "$root/var/lib/dpkg/info/$p:$a.list"
-done
-dpkg=(dpkg --root="$root" --log=/dev/null)
-[ "$(id -u)" = 0 ] || dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
-"${dpkg[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(tail -5 "$work/dpkg.log")"
-"${dpkg[@]}" -s varko-zeel 2>/dev/null | grep -q '^Status: install ok installed' || fail "not installed"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info" "$work/apt/archives/partial"
+cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+(cd "$root/var/lib/dpkg/info" && dpkg-query -W -f='${binary:Package}\n' | sed 's/$/.list/' | xargs touch)
+apt=(apt-get -q -y -o "Dir::State::status=$root/var/lib/dpkg/status" -o "Dir::Cache=$work/apt" -o "Dir::Log=$work/apt"
+     -o "DPkg::Options::=--root=$root" -o DPkg::Options::=--log=/dev/null -o Debug::NoLocking=1
+     -o APT::Sandbox::User=root)
+[ "$(id -u)" = 0 ] || apt=(fakeroot "${apt[@]}" -o DPkg::Options::=--force-not-root)
+"${apt[@]}" install "$deb" >"$work/apt.log" 2>&1 || fail "apt install: $(tail -5 "$work/apt.log")"
+dpkg --root="$root" -s varko-zeel 2>/dev/null | grep -q '^Status: install ok installed' || fail "not installed"
 rm -rf "$player"
 play "$root/usr/games/varko-zeel" installed
-"${dpkg[@]}" --purge varko-zeel >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(tail -5 "$work/dpkg.log")"
+"${apt[@]}" purge varko-zeel >"$work/apt.log" 2>&1 || fail "apt purge: $(tail -5 "$work/apt.log")"
+dpkg --root="$root" -s varko-zeel >/dev/null 2>&1 && fail "still installed after the purge"
 left=$(cd "$root" && find . -path ./var -prune -o ! -name . -print)
 [ -z "$left" ] || fail "left behind after removal: $(echo "$left" | head -5)"
 [ -s "$player/save.vrk" ] || fail "the player's save went with the package"
