@@ -3,6 +3,7 @@
 
 #include "game/assets.h"
 #include "game/ranges.h"
+#include "game/screen.h"
 #include "game/state.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -41,10 +42,11 @@ int main(int argc, char** argv) {
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
   InitGameState();
+  InitScreenState();
   // A broken install ends here, before any window or box opens.
   SetStartCheck(GameDataPresent);
   PlatformStart(options);
-  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
+  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
   if (options.checkRanges) SetFrameHook(CheckFrame);
   RunGame();
 }
