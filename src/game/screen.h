@@ -22,6 +22,34 @@ enum ScreenCode {
   SCREEN_LEVEL_END,     // the level's fade-out
   SCREEN_TINT,          // the emerald award and the game-over sign
   SCREEN_ENDING_SCENE,  // one of the ending scenes
+  SCREEN_OPTIONS,       // the options, over the title or the pause
+};
+
+// The options screen's rows, top to bottom.
+enum OptionsRow {
+  OPT_MUSIC = 0,
+  OPT_EFFECTS,
+  OPT_KEY_LEFT,  // the six keys of both sets: left right up down jump jump
+  OPT_KEY_LAST = OPT_KEY_LEFT + 5,
+  OPT_FULL_SCREEN,
+  OPT_CALM_FLASHING,
+  OPT_GAME_SPEED,
+  OPT_NO_DAMAGE,
+  OPT_LIVES,
+  OPT_DONE,
+  OPT_ROWS,
+};
+
+// The options screen's last word, under the rows.
+enum OptionsNote {
+  NOTE_NONE = 0,
+  NOTE_PRESS_KEY,   // binding: waiting for the key
+  NOTE_BOUND,       // the key was taken
+  NOTE_RESERVED,    // the key is one of the game's own
+  NOTE_TAKEN,       // the key is already bound (noteRow / noteSet say where)
+  NOTE_UNCHANGED,   // Escape while binding
+  NOTE_NEXT_GAME,   // an assist changed in the pause: it counts from the next game
+  NOTE_NEXT_START,  // the full-screen choice counts from the next start
 };
 
 // What a text card shows.
@@ -100,7 +128,16 @@ constexpr int SCENE_EMERALDS = 6;
   S(sceneRunFrame, int32_t)                                                                       \
   S(sceneWalkFrame, int32_t)                                                                      \
   A(sceneSwing, SCENE_EMERALDS)                                                                   \
-  A(sceneSide, SCENE_EMERALDS)
+  A(sceneSide, SCENE_EMERALDS)                                                                    \
+  S(optionsFrom, int32_t)       /* SCREEN_TITLE or SCREEN_PAUSE: what the options return to */    \
+  S(optionsRow, int32_t)        /* OptionsRow chosen */                                           \
+  S(optionsSet, int32_t)        /* on a key row: 0 set A, 1 set B */                              \
+  S(optionsBinding, int32_t)    /* 1: the next key pressed is bound */                           \
+  S(optionsPadDir, int32_t)     /* the pads' direction last frame (a push moves once) */         \
+  S(optionsNote, int32_t)       /* OptionsNote */                                                 \
+  S(optionsNoteKey, int32_t)    /* the key the note names */                                      \
+  S(optionsNoteRow, int32_t)    /* where a key already bound is */                               \
+  S(optionsNoteSet, int32_t)
 
 struct ScreenState {
 #define VZ_SCREEN_SCALAR(name, type) type name;

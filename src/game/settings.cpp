@@ -15,6 +15,11 @@ Settings DefaultSettings() {
   s.effectsVolume = 100;
   s.keys[0] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RCONTROL, VK_RSHIFT};
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
+  s.fullScreen = FULL_SCREEN_ASK;
+  s.calmFlashing = 0;
+  s.gameSpeed = 100;
+  s.noDamage = 0;
+  s.startLives = START_LIVES;
   return s;
 }
 
@@ -24,15 +29,35 @@ namespace {
 
 constexpr int MAX_FILE = 8192;
 std::string gPath;  // the settings file in use; empty: none
+// What the file holds, and the settings as this run began (the flags over
+// the file): a change made in the game is saved over the file's own values,
+// so a flag given for one run never reaches the file.
+Settings gFile = DefaultSettings();
+Settings gBase = DefaultSettings();
+
+template <typename T>
+void TakeChange(T& file, T& base, const T& now) {
+  if (std::memcmp(&base, &now, sizeof now) == 0) return;
+  file = now;
+  base = now;
+}
+
+void TakeChanges(Settings& file, Settings& base, const Settings& now) {
+  TakeChange(file.musicVolume, base.musicVolume, now.musicVolume);
+  TakeChange(file.effectsVolume, base.effectsVolume, now.effectsVolume);
+  TakeChange(file.keys[0], base.keys[0], now.keys[0]);
+  TakeChange(file.keys[1], base.keys[1], now.keys[1]);
+  TakeChange(file.fullScreen, base.fullScreen, now.fullScreen);
+  TakeChange(file.calmFlashing, base.calmFlashing, now.calmFlashing);
+  TakeChange(file.gameSpeed, base.gameSpeed, now.gameSpeed);
+  TakeChange(file.noDamage, base.noDamage, now.noDamage);
+  TakeChange(file.startLives, base.startLives, now.startLives);
+}
 
 void Fail(char* error, int size, const char* fmt, const char* what) {
   if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), fmt, what);
 }
 
-// Keys the game itself reads on these screens cannot be bound.
-bool Reserved(int key) {
-  return key == VK_ESCAPE || key == 'P' || key == VK_F1 || (key >= VK_F5 && key <= VK_F8);
-}
 
 bool ParseVolume(const char* text, int& out) {
   char* end = nullptr;
@@ -65,7 +90,7 @@ bool ParseKeys(const char* text, KeySet& out, char* error, int size) {
       Fail(error, size, "unknown key %s", word);
       return false;
     }
-    if (Reserved(key)) {
+    if (ReservedKey(key)) {
       Fail(error, size, "%s is one of the game's own keys", word);
       return false;
     }
@@ -125,7 +150,28 @@ bool ParseText(const std::string& text, Settings& s, char* error, int size) {
   return true;
 }
 
+bool ParseOnOff(const std::string& text, int& out) {
+  if (text != "on" && text != "off") return false;
+  out = text == "on" ? 1 : 0;
+  return true;
+}
+
+bool ParseWhole(const std::string& text, int low, int high, int step, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || v < low || v > high || (v - low) % step != 0) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+const char* const kFullScreenNames[] = {"ask", "on", "off"};
+
 }  // namespace
+
+// F2 opens the options from the title and the pause.
+bool ReservedKey(int key) {
+  return key == VK_ESCAPE || key == 'P' || key == VK_F1 || key == VK_F2 || (key >= VK_F5 && key <= VK_F8);
+}
 
 bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize) {
   std::string text = line ? line : "";
@@ -150,6 +196,30 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
     }
   } else if (name == "keys-a" || name == "keys-b") {
     if (!ParseKeys(value.c_str(), next.keys[name == "keys-a" ? 0 : 1], error, errorSize)) return false;
+  } else if (name == "full-screen") {
+    int choice = -1;
+    for (int i = 0; i < 3; ++i)
+      if (value == kFullScreenNames[i]) choice = i;
+    if (choice < 0) {
+      Fail(error, errorSize, "full-screen is ask, on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+    next.fullScreen = choice;
+  } else if (name == "calm-flashing" || name == "no-damage") {
+    if (!ParseOnOff(value, name == "no-damage" ? next.noDamage : next.calmFlashing)) {
+      Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+  } else if (name == "game-speed") {
+    if (!ParseWhole(value, GAME_SPEED_MIN, 100, GAME_SPEED_STEP, next.gameSpeed)) {
+      Fail(error, errorSize, "the game speed is 50, 60, 70, 80, 90 or 100, not \"%s\"", value.c_str());
+      return false;
+    }
+  } else if (name == "lives") {
+    if (!ParseWhole(value, START_LIVES, MAX_START_LIVES, 1, next.startLives)) {
+      Fail(error, errorSize, "the lives at the start are 3 to 9, not \"%s\"", value.c_str());
+      return false;
+    }
   } else {
     Fail(error, errorSize, "unknown setting %s", name.c_str());
     return false;
@@ -173,14 +243,24 @@ int FormatSettings(const Settings& s, char* out, int size) {
   const int n = std::snprintf(
       out, static_cast<size_t>(size),
       "# Varko Zeel settings. The game writes this file; edit it while the game is not running.\n"
+      "# Everything here is also on the options screen (F2 on the title or in the pause).\n"
       "# Volumes in percent, 0-100 (in the game: F5 / F6 music down / up, F7 / F8 effects).\n"
       "# Keys: left right up down jump jump, by name (Left Right Up Down RCtrl RShift LCtrl\n"
-      "# LShift LAlt RAlt Space Enter Tab Backspace F2-F4 F9-F12, letters A-Z) or by code.\n"
+      "# LShift LAlt RAlt Space Enter Tab Backspace F3 F4 F9-F12, letters A-Z) or by code.\n"
+      "# full-screen: ask (the question at start-up), on or off. calm-flashing: on or off.\n"
+      "# Assists, for every new game: game-speed 50-100 in steps of 10 (the same game, shown\n"
+      "# slower), no-damage on or off, lives at the start 3-9.\n"
       "music-volume = %d\n"
       "effects-volume = %d\n"
       "keys-a = %s\n"
-      "keys-b = %s\n",
-      s.musicVolume, s.effectsVolume, keys[0], keys[1]);
+      "keys-b = %s\n"
+      "full-screen = %s\n"
+      "calm-flashing = %s\n"
+      "game-speed = %d\n"
+      "no-damage = %s\n"
+      "lives = %d\n",
+      s.musicVolume, s.effectsVolume, keys[0], keys[1], kFullScreenNames[s.fullScreen >= 0 && s.fullScreen < 3 ? s.fullScreen : 0],
+      s.calmFlashing ? "on" : "off", s.gameSpeed, s.noDamage ? "on" : "off", s.startLives);
   return n < size ? n : size - 1;
 }
 
@@ -190,9 +270,10 @@ void ApplyVolumes() {
 }
 
 bool SaveSettings() {
+  TakeChanges(gFile, gBase, gSettings);
   if (gPath.empty()) return true;
-  char text[1024];
-  const int len = FormatSettings(gSettings, text, sizeof text);
+  char text[2048];
+  const int len = FormatSettings(gFile, text, sizeof text);
   const bool ok = ReplaceFile(gPath.c_str(), text, len);
   if (!ok) std::fprintf(stderr, "varko-zeel: cannot write the settings to %s\n", gPath.c_str());
   return ok;
@@ -201,6 +282,7 @@ bool SaveSettings() {
 void LoadSettings() {
   const RunOptions& options = GetRunOptions();
   gSettings = DefaultSettings();
+  gFile = gBase = gSettings;
   // A replay plays with its own settings and leaves the player's file alone.
   gPath = !options.replayFile.empty()    ? ""
           : !options.settingsFile.empty() ? options.settingsFile
@@ -217,7 +299,7 @@ void LoadSettings() {
       bool ok = !tooBig && ParseText(text, read, why, sizeof why);
       if (tooBig) std::snprintf(why, sizeof why, "larger than %d bytes", MAX_FILE);
       if (ok) {
-        gSettings = read;
+        gSettings = gFile = gBase = read;
       } else {
         std::fprintf(stderr, "varko-zeel: %s is damaged (%s); using the default settings and writing them back\n",
                      gPath.c_str(), why);
@@ -232,9 +314,10 @@ void LoadSettings() {
       EndRun(2);
     }
   }
+  gBase = gSettings;
   ApplyVolumes();
   // A replay being recorded plays back with the same keys and volumes.
-  char text[1024];
+  char text[2048];
   FormatSettings(gSettings, text, sizeof text);
   for (char* line = std::strtok(text, "\n"); line; line = std::strtok(nullptr, "\n"))
     if (line[0] != '#') NoteRunSetting(line);

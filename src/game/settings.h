@@ -8,11 +8,27 @@ struct KeySet {
   int jump, jump2;  // either one jumps (and joins on the title screen)
 };
 
+// The start-up's full-screen question: asked, or answered by the settings.
+enum FullScreenChoice { FULL_SCREEN_ASK = 0, FULL_SCREEN_ON, FULL_SCREEN_OFF };
+
 struct Settings {
   int musicVolume;    // percent, 0-100
   int effectsVolume;  // percent, 0-100
   KeySet keys[2];     // keyboard set A, keyboard set B
+  int fullScreen;     // FullScreenChoice
+  int calmFlashing;   // 1: nothing flickers (the invulnerable player is drawn see-through)
+  // The assists, taken up by each new game: the pace in percent of the full
+  // 75 frames a second (every frame the same, only shown later), no damage,
+  // and the lives every player starts with.
+  int gameSpeed;      // GAME_SPEED_MIN-100, in steps of GAME_SPEED_STEP
+  int noDamage;       // 0 or 1
+  int startLives;     // START_LIVES-MAX_START_LIVES
 };
+
+constexpr int GAME_SPEED_MIN = 50;
+constexpr int GAME_SPEED_STEP = 10;
+constexpr int START_LIVES = 3;
+constexpr int MAX_START_LIVES = 9;
 
 Settings DefaultSettings();
 extern Settings gSettings;
@@ -24,6 +40,8 @@ constexpr int VOLUME_STEP = 10;
 // nothing. False, with the reason in `error`, when the line is not
 // understood; s is then unchanged.
 bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize);
+// Keys the game reads itself (Escape, P, F1, F2, F5-F8): never a player's.
+bool ReservedKey(int key);
 // The whole file as text: comments explaining it, then every setting.
 // Returns the length written (the text is cut to fit `size`).
 int FormatSettings(const Settings& s, char* out, int size);

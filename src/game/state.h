@@ -49,6 +49,10 @@ constexpr int ANIMAL_SLOTS = 20;
   S(cheatMode, (In(v, 0, 1)), shell)                                                                       \
   S(emeraldsCollected, (In(v, 0, ZONES)), shell)                                                           \
   S(resumeMark, (In(v, 0, 1)), shell)                                                                      \
+  /* the assists of the game being played, taken up at its start; 0: off */                                \
+  S(assistSpeed, (v == 0 || OneOf(v, {50, 60, 70, 80, 90})), shell)                                        \
+  S(assistNoDamage, (In(v, 0, 1)), shell)                                                                  \
+  S(assistExtraLives, (In(v, 0, 6)), shell)                                                                \
   /* level: the live tile map, ring list and tile animation */                                             \
   A(levelMap, LEVEL_CELLS, (In(v, TILE_EMPTY, TILE_KINDS - 1)), 0, false, level)                           \
   S(tileSet, (In(v, 0, ZONES)), level)                                                                     \

@@ -17,6 +17,7 @@ int64_t gDueMicros = 0;  // when the next frame is due
 bool gFrameClock = false;
 int64_t gFrameMicros = 0;     // the frame clock: what the virtual clock would read
 int64_t gFrameDueMicros = 0;
+int gPacePercent = 100;
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void RealClockSleepUntil(int64_t micros) { std::this_thread::sleep_until(gStart 
 // three frames). A frame that comes in late is shown at once and the
 // schedule starts again from it rather than rushing to catch up.
 void PaceFrame(long frameNumber, bool paced) {
-  const int64_t step = (frameNumber % 3 == 0 ? 14 : 13) * 1000;
+  const int64_t step = (frameNumber % 3 == 0 ? 14 : 13) * 1000 * 100 / gPacePercent;
   // The frame clock keeps the virtual clock's schedule, which is never late
   // but after a Delay.
   gFrameDueMicros += step;
@@ -76,6 +77,8 @@ void PaceFrame(long frameNumber, bool paced) {
 }  // namespace vzp
 
 using namespace vzp;
+
+void SetPace(int percent) { gPacePercent = percent < 10 ? 10 : percent > 100 ? 100 : percent; }
 
 int MilliSecs() { return static_cast<int>((gFrameClock ? gFrameMicros : ClockMicros()) / 1000); }
 

@@ -52,6 +52,12 @@ const char* const kUsage =
     "  --effects-volume N    effects volume, 0-100 (this run only)\n"
     "  --keys-a KEYS         keyboard set A: left,right,up,down,jump,jump\n"
     "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
+    "  --full-screen ask|on|off  the start-up's full-screen question (this run only)\n"
+    "  --calm-flashing on|off    nothing flickers (this run only)\n"
+    "  --game-speed N        assist: 50-100 percent in steps of 10, the same game\n"
+    "                        shown slower (this run only)\n"
+    "  --no-damage on|off    assist: nothing hurts, a fall costs no life (this run only)\n"
+    "  --lives N             assist: lives at the start, 3-9 (this run only)\n"
     "  --record FILE         write a replay of the game as played\n"
     "  --replay FILE         play a replay back (with --headless: without a window)\n"
     "  --seed N              seed the random generator with N\n"
@@ -248,7 +254,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--settings") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.settingsFile = value;
-    } else if (arg == "--music-volume" || arg == "--effects-volume" || arg == "--keys-a" || arg == "--keys-b") {
+    } else if (arg == "--music-volume" || arg == "--effects-volume" || arg == "--keys-a" || arg == "--keys-b" ||
+               arg == "--full-screen" || arg == "--calm-flashing" || arg == "--game-speed" || arg == "--no-damage" ||
+               arg == "--lives") {
       // Checked by the game, which knows the settings; a line of the file.
       if (!takesValue("VALUE") || value.empty()) return bad("needs a value");
       for (char& c : value)

@@ -57,6 +57,10 @@ void Present();
 // time, the schedule starts again from this one. Headless it is Present, so
 // the virtual clock keeps its times.
 void PresentUnpaced();
+// The pace of Present, in percent of the full 75 frames a second (the game
+// speed assist): every frame is the same, each is only shown for longer.
+// Sounds keep their own pitch and length. 100 unless set; 10-100.
+void SetPace(int percent);
 void HideMouse();
 
 enum BlendMode { BLEND_MASK = 1, BLEND_SOLID = 2, BLEND_ALPHA = 3, BLEND_LIGHT = 4, BLEND_SHADE = 5 };
@@ -104,7 +108,7 @@ bool PixelOverlap(int a, int ax, int ay, int fa, int b, int bx, int by, int fb);
 enum VirtualKey {
   VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32,
   VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-  VK_F1 = 112, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F8 = 119, VK_F9 = 120, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
+  VK_F1 = 112, VK_F2 = 113, VK_F5 = 116, VK_F6 = 117, VK_F7 = 118, VK_F8 = 119, VK_F9 = 120, VK_F10 = 121, VK_F11 = 122, VK_F12 = 123,
   VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163,
   VK_LMENU = 164, VK_RMENU = 165,
 };
@@ -130,6 +134,8 @@ int FocusLosses();
 float JoyX(int port);  // -1..1, negative left
 float JoyY(int port);  // -1..1, negative up
 bool JoyDown(int button, int port);
+// A pad's buttons: A, B, X, Y, the shoulders, Back, then Start.
+constexpr int PAD_START_BUTTON = 7;
 int JoyHit(int button, int port);
 
 

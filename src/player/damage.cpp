@@ -13,7 +13,7 @@ namespace {
 
 bool OutOfAction(int p) { return gs.playerState[p] >= PLAYER_DYING; }
 
-bool Harmless(int p) { return gs.playerInvuln[p] != 0 || gs.cheatMode == 1; }
+bool Harmless(int p) { return gs.playerInvuln[p] != 0 || gs.cheatMode == 1 || gs.assistNoDamage == 1; }
 
 bool Touches(int p, int image, int x, int y, int frame) {
   return PixelOverlap(imgPlayer[p], gs.playerX[p], gs.playerY[p], DrawnFrame(p), image, x, y, frame);
@@ -77,14 +77,17 @@ void CountInvulnerability(int p) {
   }
 }
 
-// Below the level is always a death, whatever protects the player.
+// Below the level is always a death, whatever protects the player; with the
+// no-damage assist it keeps its rings and costs no life (DyingRule).
 void CheckFallingOut(int p) {
   const int st = gs.playerState[p];
   if (st == PLAYER_OUT || st == PLAYER_DYING || gs.playerY[p] <= 890) return;
-  if (gs.playerRings[p] > 0) DropRings(p, gs.playerRings[p]);
+  if (gs.assistNoDamage != 1) {
+    if (gs.playerRings[p] > 0) DropRings(p, gs.playerRings[p]);
+    gs.playerRings[p] = 0;
+  }
   gs.playerState[p] = PLAYER_DYING;
   gs.playerTimer[p] = 0;
-  gs.playerRings[p] = 0;
   PlayEffect(SFX_DEFEAT, p);
 }
 
@@ -100,7 +103,7 @@ void DyingRule(int p) {
   gs.playerTimer[p] += 1;
   // The leap has carried the player out through the bottom of the level.
   if (gs.playerTimer[p] > 100 && gs.playerY[p] > 800) {
-    if (gs.cheatMode != 1) gs.playerLives[p] -= 1;
+    if (gs.cheatMode != 1 && gs.assistNoDamage != 1) gs.playerLives[p] -= 1;
     gs.playerTimer[p] = 0;
     if (gs.playerLives[p] < 1) {
       gs.playerState[p] = PLAYER_OUT;

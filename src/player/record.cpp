@@ -36,7 +36,7 @@ void NewGamePlayers() {
   for (int p = 0; p < PLAYERS; ++p) {
     ResetRecord(p, 691);
     gs.playerState[p] = PLAYER_OUT;
-    gs.playerLives[p] = 3;
+    gs.playerLives[p] = 3 + gs.assistExtraLives;
   }
 }
 

@@ -72,7 +72,7 @@ void OnSurface(int p, int k) {
 // Hazard tiles: rings are the shield, with a random knock either way.
 void TouchTile(int p, int k) {
   const int kind = gs.levelMap[k];
-  if (gs.playerInvuln[p] == 0 && gs.cheatMode == 0 && IsHazardTile(kind)) {
+  if (gs.playerInvuln[p] == 0 && gs.cheatMode == 0 && gs.assistNoDamage == 0 && IsHazardTile(kind)) {
     gs.playerState[p] = Rand(PLAYER_HURT_BACK, PLAYER_HURT_AHEAD);
     gs.playerTimer[p] = 0;
     LoseRingsOrDie(p);

@@ -58,6 +58,7 @@ void DrawControlsCard() {
       {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
       {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {"F5 F6", "MUSIC DOWN UP", 0, false, 0},
       {"F7 F8", "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
+      {"F2 START", "OPTIONS AND ASSISTS", 0, false, 0},
       {"F1", "CLOSE THIS CARD", 0, false, 10},
   };
   // Whoever last played with a pad (a handheld has no other) finds its
@@ -86,7 +87,7 @@ void DrawControlsCard() {
       SetLine(line, sizeof line, gSettings.keys[r.set], r.move);
       DrawCardText(line, ox + VALUE, y);
     }
-    y += 26;
+    y += 24;
   }
 }
 
@@ -98,5 +99,6 @@ void DrawJumpKeysLine() {
   std::snprintf(line, sizeof line, "SET A %s %s  SET B %s %s", Shown(a.jump, a1, 16), Shown(a.jump2, a2, 16),
                 Shown(b.jump, b1, 16), Shown(b.jump2, b2, 16));
   DrawCardText(line, (gs.screenWidth - CardTextWidth(line)) / 2, big ? 592 : 400);
-  DrawCardText("F1 CONTROLS", (gs.screenWidth - CardTextWidth("F1 CONTROLS")) / 2, big ? 618 : 426);
+  const char* const keys = "F1 CONTROLS   F2 OPTIONS";
+  DrawCardText(keys, (gs.screenWidth - CardTextWidth(keys)) / 2, big ? 618 : 426);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/assets.h"
+#include "game/settings.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -106,8 +107,14 @@ void DrawAnimals() {
 }
 
 void DrawPlayer(int i) {
-  if (gs.playerInvuln[i] > 0 && Rand(0, 1) == 1) {
-    // The invulnerable player flickers at random.
+  // The invulnerable player flickers at random; calmed, it is drawn
+  // see-through all along (the draw is made all the same: it is part of the
+  // game's sequence of random numbers).
+  const bool flicker = gs.playerInvuln[i] > 0 && Rand(0, 1) == 1;
+  if (gs.playerInvuln[i] > 0 && gSettings.calmFlashing) {
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0.5f);
+  } else if (flicker) {
     SetBlend(BLEND_ALPHA);
     SetAlpha(0.2f);
   }

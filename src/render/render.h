@@ -27,6 +27,7 @@ void DrawEndingScene();
 void DrawPauseScreen();      // the level, the pause sign, the controls card when up
 void DrawLevelEndScreen();   // the level fading out, with the game-over sign
 void DrawTintScreen();       // the emerald row or the game-over sign, tinted
+void DrawOptionsScreen();    // the options card over the title or the pause
 
 void DrawStatusDisplay();
 void DrawLevelBanner();

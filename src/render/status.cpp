@@ -2,6 +2,7 @@
 // the zone clock at the top, and the level banner that slides in and out at
 // the start of a level.
 #include <algorithm>
+#include <cstdio>
 
 #include "game/assets.h"
 #include "game/state.h"
@@ -45,8 +46,23 @@ void DrawPlayerBlock(int i, int bx, int by) {
   for (int k = 1; k <= n; ++k) DrawFrame(imgDigits, bx + 26 + DIGIT_ADVANCE * k, by + 26, digits[n - k]);
 }
 
+// While an assist is on, a small line under the clock says which: the
+// game speed, S for no damage, the lives at the start.
+void DrawAssistMark(int shift) {
+  if (!gs.assistSpeed && !gs.assistNoDamage && !gs.assistExtraLives) return;
+  char line[32];
+  int n = 0;
+  if (gs.assistSpeed) n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "%d ", gs.assistSpeed);
+  if (gs.assistNoDamage) n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "S ");
+  if (gs.assistExtraLives)
+    n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "L%d ", 3 + gs.assistExtraLives);
+  if (n > 0) line[n - 1] = 0;
+  DrawCardText(line, 320 + shift - CardTextWidth(line) / 2, 26);
+}
+
 void DrawZoneClock() {
   const int shift = gs.screenWidth == 640 ? 0 : 192;
+  DrawAssistMark(shift);
   DrawFrame(imgTime, 281 + shift, 13, 0);
   DrawFrame(imgDigits, 321 + shift, 13, gs.clockMinutes / 10);
   DrawFrame(imgDigits, 329 + shift, 13, gs.clockMinutes % 10);

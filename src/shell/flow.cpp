@@ -55,6 +55,11 @@ void StartGame() {
 }
 
 void StartNewGame() {
+  // The assists chosen for this game; the pace follows at once.
+  gs.assistSpeed = gSettings.gameSpeed < 100 ? gSettings.gameSpeed : 0;
+  gs.assistNoDamage = gSettings.noDamage ? 1 : 0;
+  gs.assistExtraLives = gSettings.startLives - START_LIVES;
+  SetPace(gs.assistSpeed ? gs.assistSpeed : 100);
   gs.levelNumber = 1;
   gs.emeraldsCollected = 0;
   NewGamePlayers();
@@ -127,6 +132,13 @@ FrameEnd LevelFrame() {
 // ends it shows the pause's last picture once more.
 FrameEnd PauseFrame() {
   if (KeyHit(VK_F1) > 0) ss.controlsCard = !ss.controlsCard;
+  bool options = KeyHit(VK_F2) > 0;
+  for (int j = 0; j < JoyCount(); ++j)
+    if (JoyHit(PAD_START_BUTTON, j) > 0) options = true;
+  if (options && !CloseRequested()) {
+    BeginOptions(SCREEN_PAUSE);
+    return FRAME_NEXT;
+  }
   if (KeyHit('P') == 1 || KeyHit(VK_ESCAPE) == 1 || CloseRequested()) {
     SetChannelVolume(gs.musicChannel, 0.8f);
     SetChannelVolume(gs.musicLoopChannel, 0.8f);

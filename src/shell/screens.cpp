@@ -115,6 +115,7 @@ FrameEnd ScreenFrame() {
     case SCREEN_LEVEL_END: return LevelEndFrame();
     case SCREEN_TINT: return TintFrame();
     case SCREEN_ENDING_SCENE: return SceneFrame();
+    case SCREEN_OPTIONS: return OptionsFrame();
     default: return FRAME_HALT;
   }
 }

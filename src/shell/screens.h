@@ -57,6 +57,8 @@ void EndingNext();
 void BeginTitle();
 void BeginScene(int scene);
 void BeginStartup();
+// The options over the title or the pause (`from`), back to it when done.
+void BeginOptions(int from);
 
 // One frame of each screen.
 FrameEnd StartupFrame();
@@ -66,3 +68,4 @@ FrameEnd PauseFrame();
 FrameEnd LevelEndFrame();
 FrameEnd TintFrame();
 FrameEnd SceneFrame();
+FrameEnd OptionsFrame();

@@ -93,7 +93,10 @@ FrameEnd StartupFrame() {
       return FRAME_NEXT;
     }
     case STARTUP_ASK_FULL_SCREEN: {
-      const int answer = Ask("Full screen?");
+      // The settings may answer this one for good.
+      const int answer = gSettings.fullScreen == FULL_SCREEN_ON    ? 1
+                         : gSettings.fullScreen == FULL_SCREEN_OFF ? 0
+                                                                   : Ask("Full screen?");
       if (answer == ASK_PENDING) return FRAME_WAIT;
       if (answer == -1) EndRun(0);
       ss.askFullScreen = answer;

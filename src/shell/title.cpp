@@ -31,6 +31,14 @@ void JumpPressed(int device) {
 }
 
 void ReadInput() {
+  // F2, or a pad's Start button, opens the options.
+  bool options = KeyHit(VK_F2) > 0;
+  for (int j = 0; j < JoyCount(); ++j)
+    if (JoyHit(PAD_START_BUTTON, j) > 0) options = true;
+  if (options) {
+    BeginOptions(SCREEN_TITLE);
+    return;
+  }
   if (KeyHit(VK_ESCAPE) > 0) {
     if (gs.playerControl[0] != CONTROL_NONE) {
       DismissPlayers();
@@ -53,6 +61,7 @@ void ReadInput() {
 }  // namespace
 
 void BeginTitle() {
+  SetPace(100);  // the menus at full speed; a game takes up its own
   PlayTitleMusic();
   FlushKeys();
   BeginScreen(SCREEN_TITLE);
@@ -76,6 +85,7 @@ FrameEnd TitleFrame() {
         FlushKeys();  // nothing pressed over the card joins once it is gone
       else
         ReadInput();
+      if (ss.screen == SCREEN_OPTIONS) return FRAME_NEXT;
     }
   }
   // Fading in, then shown until a start or a quit.
