@@ -9,6 +9,13 @@ namespace {
 
 using fixture::kStandY;
 
+// In the tables' `cheat` column: 1 the cheat mode, ASSIST the no-damage assist.
+constexpr int ASSIST = 2;
+void Protect(int cheat) {
+  gs.cheatMode = cheat == 1 ? 1 : 0;
+  gs.assistNoDamage = cheat == ASSIST ? 1 : 0;
+}
+
 // A 32 x 32 block enemy of kind 0 (the test strip) in slot j.
 void PutEnemy(int j, int x, int y, int kind = 0, int state = 0) {
   gs.enemyKind[j] = kind;
@@ -94,7 +101,7 @@ TEST_P(EnemyTouch, AnyTouchButABallsHurts) {
   gs.playerTimer[0] = 5;
   gs.playerRings[0] = c.rings;
   gs.playerInvuln[0] = c.invuln;
-  gs.cheatMode = c.cheat;
+  Protect(c.cheat);
   PutEnemy(7, 420, 700);  // its centre 436 is right of the player's 422
   UpdatePlayer(0);
   EXPECT_EQ(gs.enemyKind[7], 0);
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchCase{PLAYER_STAND, 1, 0, 0, 1}, TouchCase{PLAYER_SKID, 0, 0, 0, 2},
                       TouchCase{PLAYER_SPRUNG, 2, 0, 0, 1}, TouchCase{PLAYER_RUN, 5, 40, 0, 0},
                       TouchCase{PLAYER_RUN, 0, 1, 0, 0}, TouchCase{PLAYER_RUN, 0, 0, 1, 0},
-                      TouchCase{PLAYER_SPRUNG, 0, 0, 1, 0},
+                      TouchCase{PLAYER_SPRUNG, 0, 0, 1, 0}, TouchCase{PLAYER_RUN, 0, 0, ASSIST, 0},
+                      TouchCase{PLAYER_SKID, 4, 0, ASSIST, 0},
                       // Out of action: no contact at all.
                       TouchCase{PLAYER_DYING, 0, 0, 0, 0}, TouchCase{PLAYER_HURT_BACK, 0, 0, 0, 0}));
 
@@ -209,11 +217,11 @@ TEST_F(PlayerTest, FireballHurtsAndIsUsedUp) {
 }
 
 TEST_F(PlayerTest, FireballsPassThroughProtectedPlayers) {
-  for (int cheat = 0; cheat <= 1; ++cheat) {
+  for (int cheat = 0; cheat <= ASSIST; ++cheat) {
     Put(0, 400, 300, PLAYER_SPRUNG, FACING_LEFT);
     gs.playerTimer[0] = 10;
     gs.playerInvuln[0] = cheat ? 0 : 20;
-    gs.cheatMode = cheat;
+    Protect(cheat);
     gs.fireballX[0] = 420;
     gs.fireballY[0] = 320;
     gs.fireballDir[0] = 1;
@@ -224,7 +232,7 @@ TEST_F(PlayerTest, FireballsPassThroughProtectedPlayers) {
 }
 
 struct SpikeCase {
-  int bossFacing, bossState, invuln, playerAfter;
+  int bossFacing, bossState, invuln, playerAfter, cheat = 0;
 };
 
 class Spike : public PlayerTest, public ::testing::WithParamInterface<SpikeCase> {};
@@ -238,6 +246,7 @@ TEST_P(Spike, TheSpikeBelowTheShipHurts) {
   Put(0, 314, 640, PLAYER_SPRUNG, FACING_RIGHT);
   gs.playerTimer[0] = 10;
   gs.playerInvuln[0] = c.invuln;
+  Protect(c.cheat);
   UpdatePlayer(0);
   EXPECT_EQ(gs.playerState[0], c.playerAfter);
 }
@@ -246,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Spike,
     ::testing::Values(SpikeCase{1, 0, 0, PLAYER_DYING}, SpikeCase{0, 2, 0, PLAYER_DYING},
                       SpikeCase{1, 3, 0, PLAYER_DYING}, SpikeCase{1, 4, 0, PLAYER_SPRUNG},
-                      SpikeCase{1, 0, 9, PLAYER_SPRUNG}));
+                      SpikeCase{1, 0, 9, PLAYER_SPRUNG}, SpikeCase{1, 0, 0, PLAYER_SPRUNG, ASSIST}));
 
 TEST_F(PlayerTest, SpikeKnocksAwayFromItsCentre) {
   PutEnemy(BOSS_SLOT, 300, 100, BOSS_KIND, 0);
@@ -340,7 +349,7 @@ TEST_P(Death, ALifeIsLostBelowTheLevelThenRespawnOrOut) {
   Floor();
   Put(0, 300, kStandY, PLAYER_RUN, FACING_RIGHT);
   gs.playerLives[0] = c.lives;
-  gs.cheatMode = c.cheat;
+  Protect(c.cheat);
   HurtPlayer(0, 0);
   ASSERT_EQ(gs.playerState[0], PLAYER_DYING);
   int frames = 0, yBefore = 0;
@@ -386,18 +395,21 @@ INSTANTIATE_TEST_SUITE_P(Lives, Death,
                                            DeathCase{2, 0, PLAYER_RESPAWN, 1},
                                            DeathCase{1, 0, PLAYER_OUT, 0},
                                            DeathCase{0, 0, PLAYER_OUT, -1},
-                                           DeathCase{1, 1, PLAYER_RESPAWN, 1}));
+                                           DeathCase{1, 1, PLAYER_RESPAWN, 1},
+                                           // A fall with the assist on costs nothing.
+                                           DeathCase{1, ASSIST, PLAYER_RESPAWN, 1}));
 
 TEST_F(PlayerTest, FallingOutOfTheLevelIsAlwaysADeath) {
-  for (int cheat = 0; cheat <= 1; ++cheat) {
+  for (int cheat = 0; cheat <= ASSIST; ++cheat) {
     Put(0, 300, 891, PLAYER_JUMP, FACING_RIGHT);
     gs.playerTimer[0] = 60;
     gs.playerRings[0] = 4;
     gs.playerInvuln[0] = 10;
-    gs.cheatMode = cheat;
+    Protect(cheat);
     UpdatePlayer(0);
     EXPECT_EQ(gs.playerState[0], PLAYER_DYING);
-    EXPECT_EQ(gs.playerRings[0], 0);
+    // The no-damage assist keeps the rings; the fall comes back as a respawn.
+    EXPECT_EQ(gs.playerRings[0], cheat == ASSIST ? 4 : 0);
     EXPECT_EQ(gs.playerTimer[0], 1);
     const std::vector<int> played = Effects();
     ASSERT_FALSE(played.empty());

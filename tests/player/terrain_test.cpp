@@ -265,7 +265,8 @@ TEST_P(HazardTiles, RingsShieldAndInvulnerabilityOrCheatModeIgnore) {
   Put(0, 300, surface - 45);
   gs.playerRings[0] = c.rings;
   gs.playerInvuln[0] = c.invuln;
-  gs.cheatMode = c.cheat;
+  gs.cheatMode = c.cheat == 1 ? 1 : 0;
+  gs.assistNoDamage = c.cheat == 2 ? 1 : 0;  // 2: the no-damage assist
   CollidePlayerTerrain(0);
   const int st = gs.playerState[0];
   const std::vector<int> played = Effects();
@@ -295,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HazardCase{19, 2, 0, 0, 1}, HazardCase{8, 0, 1, 0, 0},
                       HazardCase{18, 3, 250, 0, 0}, HazardCase{8, 0, 0, 1, 0},
                       HazardCase{18, 5, 0, 1, 0}, HazardCase{1, 0, 0, 0, 0},
-                      HazardCase{10, 0, 0, 0, 0}));
+                      HazardCase{10, 0, 0, 0, 0}, HazardCase{8, 0, 0, 2, 0},
+                      HazardCase{19, 2, 0, 2, 0}));
 
 TEST_F(PlayerTest, HazardKnocksEitherWayAtRandom) {
   bool seen[2] = {false, false};

@@ -17,7 +17,8 @@ bool SameKeys(const KeySet& a, const KeySet& b) {
 
 bool Same(const Settings& a, const Settings& b) {
   return a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume && SameKeys(a.keys[0], b.keys[0]) &&
-         SameKeys(a.keys[1], b.keys[1]);
+         SameKeys(a.keys[1], b.keys[1]) && a.fullScreen == b.fullScreen && a.calmFlashing == b.calmFlashing &&
+         a.gameSpeed == b.gameSpeed && a.noDamage == b.noDamage && a.startLives == b.startLives;
 }
 
 // Every line of a written file, parsed over `into`.
@@ -51,6 +52,11 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.effectsVolume = 70;
   s.keys[0] = {'J', 'L', 'I', 'K', VK_RMENU, 186};
   s.keys[1] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, '1'};
+  s.fullScreen = FULL_SCREEN_OFF;
+  s.calmFlashing = 1;
+  s.gameSpeed = 60;
+  s.noDamage = 1;
+  s.startLives = 9;
   for (const Settings& want : {DefaultSettings(), s}) {
     char text[1024];
     const int n = FormatSettings(want, text, sizeof text);
@@ -88,6 +94,32 @@ TEST(Settings, LinesThatAreUnderstood) {
   }
 }
 
+TEST(Settings, TheOptionsAndAssistsLines) {
+  struct Case {
+    const char* line;
+    int fullScreen, calm, speed, noDamage, lives;
+  };
+  const Case cases[] = {
+      {"full-screen = on", FULL_SCREEN_ON, 0, 100, 0, 3},
+      {"full-screen = off", FULL_SCREEN_OFF, 0, 100, 0, 3},
+      {"calm-flashing = on", FULL_SCREEN_ASK, 1, 100, 0, 3},
+      {"game-speed = 50", FULL_SCREEN_ASK, 0, 50, 0, 3},
+      {"game-speed = 90", FULL_SCREEN_ASK, 0, 90, 0, 3},
+      {"no-damage = on", FULL_SCREEN_ASK, 0, 100, 1, 3},
+      {"lives = 9", FULL_SCREEN_ASK, 0, 100, 0, 9},
+  };
+  for (const Case& c : cases) {
+    Settings s = DefaultSettings();
+    char why[200] = "";
+    EXPECT_TRUE(ParseSettingLine(c.line, s, why, sizeof why)) << c.line << ": " << why;
+    EXPECT_EQ(s.fullScreen, c.fullScreen) << c.line;
+    EXPECT_EQ(s.calmFlashing, c.calm) << c.line;
+    EXPECT_EQ(s.gameSpeed, c.speed) << c.line;
+    EXPECT_EQ(s.noDamage, c.noDamage) << c.line;
+    EXPECT_EQ(s.startLives, c.lives) << c.line;
+  }
+}
+
 TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
   const char* const bad[] = {
       "music-volume = 101",
@@ -103,6 +135,15 @@ TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
       "keys-a = Left Right Up Down P RShift",
       "keys-a = Left Right Up Down F1 RShift",
       "keys-a = Left Right Up Down F6 RShift",
+      "keys-a = Left Right Up Down F2 RShift",  // F2 opens the options
+      "full-screen = yes",
+      "calm-flashing = 1",
+      "game-speed = 55",  // steps of ten only
+      "game-speed = 40",
+      "game-speed = 110",
+      "no-damage = maybe",
+      "lives = 2",
+      "lives = 10",
   };
   for (const char* line : bad) {
     Settings s = DefaultSettings();
