@@ -132,6 +132,7 @@ endfunction()
 #                                    PROGRAM target deps...) with its archive,
 #                                    its include folders and the libraries it
 #                                    may include and call: itself and its DEPS
+#   defines NAME DEFINITIONS         a module's compile definitions
 # (lists are comma-separated).
 function(vz_layers_manifest)
   cmake_parse_arguments(PARSE_ARGV 0 L "" "" "PROGRAM")
@@ -145,6 +146,7 @@ function(vz_layers_manifest)
     get_property(reach GLOBAL PROPERTY VZ_DEPS_${m})
     list(JOIN reach "," reach)
     string(APPEND text "user ${m} $<TARGET_FILE:vz${m}> $<JOIN:$<TARGET_PROPERTY:vz${m},INCLUDE_DIRECTORIES>,$<COMMA>> ${m}-private,${m},${reach}\n")
+    string(APPEND text "defines ${m} $<JOIN:$<TARGET_PROPERTY:vz${m},COMPILE_DEFINITIONS>,$<COMMA>>\n")
   endforeach()
   if(L_PROGRAM)
     list(POP_FRONT L_PROGRAM target)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 
 #include "game/codes.h"
@@ -156,6 +157,23 @@ constexpr int ANIMAL_SLOTS = 20;
   S(musicLoopChannel, (v >= 0), audio)                                                                     \
   S(musicStartTime, (v >= 0), audio)
 
+// The writes a module makes to fields it does not own: (field, writer).
+// Every other write is the owner's; the compiler holds modules to both (see
+// VZ_STATE_WRITER below).
+#define VZ_STATE_SHARED_WRITES(W)                                                    \
+  /* a level's load places its rings, both copies */                                \
+  W(ringX, level) W(ringY, level) W(ringOwner, level) W(ringHomeOwner, level)       \
+  /* tiles pressed underfoot: springs and sinking tiles by players, walkers too */  \
+  W(levelMap, player) W(levelMap, objects)                                          \
+  /* the rings: picked up and dropped, the last one (or the boss gone) ends the  */ \
+  /* level; freed animals give everyone in play a life */                           \
+  W(playerRings, objects) W(levelEnd, objects) W(playerLives, objects)              \
+  /* the shell: a new game, a direct start and a loaded save set the players; */    \
+  /* the cheat lives; a level's set-up; the level end's tunes */                     \
+  W(playerLives, shell) W(playerState, shell) W(playerControl, shell)               \
+  W(animalsFreed, shell) W(springTimer, shell) W(skyScroll, shell)                  \
+  W(tileSet, shell) W(musicTrack, shell) W(musicChannel, shell)
+
 struct GameState {
 #define VZ_SCALAR(name, range, owner) int32_t name;
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner) int32_t name[count];
@@ -244,8 +262,8 @@ static_assert(NoSlotEmptyAtZero(), "a zero entry must not mark a slot empty");
 // &GameState::ringOwner, ...): every table of that pool takes its free
 // marker, in the list's order; tables of the pool without a free marker
 // (freeWhen false) keep their entry.
-template <auto Key>
-void FreeSlotOf(GameState& s, int i) {
+template <auto Key, typename State>
+void FreeSlotOf(State& s, int i) {
 #define VZ_SCALAR(name, range, owner)
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
   if constexpr (state_detail::FreeWhen_##name(state_detail::kEmptyAtZero<Key>, 0)) s.name[i] = (free);
@@ -261,6 +279,52 @@ extern GameState gs;
 // live game is seen through a const view, so a write to it does not compile.
 #ifdef VZ_STATE_READ_ONLY
 #define gs (static_cast<const GameState&>(gs))
+#endif
+
+// A module that writes the state (level, player, objects, audio, shell) is
+// compiled with VZ_STATE_WRITER="module": there `gs` is a view of the live
+// game whose fields are writable only where that module owns them or is
+// listed in VZ_STATE_SHARED_WRITES, so any other write does not compile.
+#ifdef VZ_STATE_WRITER
+namespace state_detail {
+
+struct SharedWrite {
+  std::string_view field, writer;
+};
+inline constexpr SharedWrite kSharedWrites[] = {
+#define VZ_SHARED(field, writer) {#field, #writer},
+    VZ_STATE_SHARED_WRITES(VZ_SHARED)
+#undef VZ_SHARED
+};
+
+constexpr bool Writable(std::string_view field, std::string_view owner) {
+  if (owner == VZ_STATE_WRITER) return true;
+  for (const SharedWrite& w : kSharedWrites)
+    if (w.field == field && w.writer == VZ_STATE_WRITER) return true;
+  return false;
+}
+template <bool writable, typename T>
+using FieldRef = std::conditional_t<writable, T&, const T&>;
+
+}  // namespace state_detail
+
+struct GameStateView {
+#define VZ_SCALAR(name, range, owner) state_detail::FieldRef<state_detail::Writable(#name, #owner), int32_t> name;
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
+  state_detail::FieldRef<state_detail::Writable(#name, #owner), int32_t[count]> name;
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  const uint64_t& randState;  // the platform's Rand moves it
+};
+inline constexpr GameStateView kGameStateView{
+#define VZ_SCALAR(name, range, owner) gs.name,
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) gs.name,
+    VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+    gs.randState};
+#define gs kGameStateView
 #endif
 
 // Zero-fills the state and binds the random generator to gs.randState.
