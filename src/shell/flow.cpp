@@ -107,7 +107,6 @@ FrameEnd LevelFrame() {
     BeginLevelEnd();
     return FRAME_NEXT;
   }
-  HandleVolumeKeys();
   HandleCheatKeys();
   UpdateGame();
   KeepCheatLives();
@@ -127,7 +126,6 @@ FrameEnd LevelFrame() {
 // does a closed window (the next update quits the level). The frame that
 // ends it shows the pause's last picture once more.
 FrameEnd PauseFrame() {
-  HandleVolumeKeys();
   if (KeyHit(VK_F1) > 0) ss.controlsCard = !ss.controlsCard;
   if (KeyHit('P') == 1 || KeyHit(VK_ESCAPE) == 1 || CloseRequested()) {
     SetChannelVolume(gs.musicChannel, 0.8f);

@@ -7,6 +7,7 @@
 // own.
 #include "audio/audio.h"
 #include "game/screen.h"
+#include "game/settings.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -151,6 +152,8 @@ void Continue(int next) {
 }
 
 bool StepOneFrame() {
+  // The volume keys work on every screen once the display is open.
+  if (ss.screen != SCREEN_STARTUP && ss.screen != SCREEN_HALT) HandleVolumeKeys();
   for (;;) {
     switch (ScreenFrame()) {
       case FRAME_SHOWN:

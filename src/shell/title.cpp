@@ -67,8 +67,7 @@ void BeginTitle() {
 
 FrameEnd TitleFrame() {
   if (ss.screenFrame > 0) {
-    HandleVolumeKeys();
-    // Presses made during the fade-in stay counted until now. While the
+      // Presses made during the fade-in stay counted until now. While the
     // card is up, F1 or Escape only close it.
     if (ss.fadePhase == 0 && ss.fadeAlpha <= 0.0f) {
       if (KeyHit(VK_F1) > 0) ss.controlsCard = !ss.controlsCard;
