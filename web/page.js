@@ -1,4 +1,4 @@
-// The page's side of the web back-end (src/platform/backend_web.cpp): the
+// The page's side of the web back-end (src/platform/web/backend_web.cpp): the
 // loading of Data/ with a progress bar, the canvas, the question box, Web
 // Audio, full screen, and the save file and unlock marker kept in the
 // browser's IndexedDB. Built into varko-zeel.js in front of the game.

@@ -308,6 +308,8 @@ using FieldRef = std::conditional_t<writable, T&, const T&>;
 
 }  // namespace state_detail
 
+// Of this file alone: each writer has a view of its own.
+namespace {
 struct GameStateView {
 #define VZ_SCALAR(name, range, owner) state_detail::FieldRef<state_detail::Writable(#name, #owner), int32_t> name;
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
@@ -317,13 +319,14 @@ struct GameStateView {
 #undef VZ_ARRAY
   const uint64_t& randState;  // the platform's Rand moves it
 };
-inline constexpr GameStateView kGameStateView{
+constexpr GameStateView kGameStateView{
 #define VZ_SCALAR(name, range, owner) gs.name,
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner) gs.name,
     VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
 #undef VZ_SCALAR
 #undef VZ_ARRAY
     gs.randState};
+}  // namespace
 #define gs kGameStateView
 #endif
 
