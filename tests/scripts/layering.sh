@@ -8,8 +8,9 @@
 # is written by cmake/modules.cmake from the libraries' links.
 # The state's fields are written only by the modules the field list lets
 # write them: a table of writes, compiled as each module compiles.
-# Last, no include may climb out of its folder ("../"), which would get
-# around the include folders.
+# Last, no include may climb out of its folder ("../") or, from tools,
+# benchmarks and tests, name a path under src/: either would get around the
+# include folders.
 # Usage: layering.sh GAME_BINARY GAME_DIR (the manifest is beside the binary)
 set -u
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -121,6 +122,11 @@ done
 # ---- no climbing out -------------------------------------------------------
 if grep -rn --include='*.cpp' --include='*.h' '^#include "\.\./' "$src/src"; then
   echo "FAIL: includes that leave their folder (above)"
+  bad=1
+fi
+# Nor may the tools, benchmarks and tests name a source file's own path.
+if grep -rn --include='*.cpp' --include='*.h' '^#include ".*src/' "$src/tools" "$src/bench" "$src/tests"; then
+  echo "FAIL: includes of the sources by path (above)"
   bad=1
 fi
 
