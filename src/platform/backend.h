@@ -90,6 +90,9 @@ std::string InstalledDataDir();
 // $XDG_DATA_HOME/varko-zeel, else ~/.local/share/varko-zeel; empty when
 // neither is an absolute path.
 std::string PlayerDir();
+// The install's README for the data folder InstalledDataDir names
+// (PREFIX/share/doc/varko-zeel/README.md), when it is there; else empty.
+std::string ReadmeBeside(const std::string& dataDir);
 // mkdir -p; true when `path` is a folder afterwards.
 bool MakeFolders(const std::string& path);
 
