@@ -241,6 +241,9 @@ int VirtualKeyFromSdl(int scancode, int keycode);
 // The virtual-key code of a browser key (KeyboardEvent.code and .key); 0
 // when the game has no code for it.
 int VirtualKeyFromWeb(const char* code, const char* key);
+// The page is going away (browser): the files are kept at once as a close
+// would keep them, the save of a level in play included.
+void KeepFilesNow();
 // SIGTERM, SIGINT and SIGHUP become close requests; SIGPIPE is ignored.
 void CatchEndSignals();
 
