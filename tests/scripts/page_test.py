@@ -389,11 +389,15 @@ try:
     shown = not driver.execute_script("return document.getElementById('vz-touch').hidden")
     check(shown and jw >= 60, 'after a touch the stick and the jump button are up (jump %d px wide)' % jw)
     shot(driver, 'touch-title')
-    for _ in range(2):  # join, then start
+    def press_jump():
         touch('touchStart', [(1, (jx, jy))])
         time.sleep(0.15)
         touch('touchEnd', [])
-        time.sleep(0.4)
+    end = time.time() + 20  # the first press joins once the title has faded in
+    while state(driver)['playerControl'][0] == -1 and time.time() < end:
+        press_jump()
+        time.sleep(0.3)
+    press_jump()  # player one's second press starts
     control = wait_for(driver, "return vzState().levelNumber == 1 && vzState().screenBrightness == 255 && "
                        "vzState().playerControl[0] + 100", 20, 'a level by touch') - 100
     check(control not in (-1, 10, 11), 'the jump button joins and starts like a pad (player one on port %d)' % control)
