@@ -19,9 +19,10 @@ constexpr int LABEL_X = 40, VALUE_X = 300, SET_B_X = 460;
 const char* const kKeyNames[6] = {"LEFT", "RIGHT", "UP", "DOWN", "JUMP", "JUMP"};
 const char* const kFullScreen[3] = {"ASK AT START", "ON", "OFF"};
 
-// A key's name as the menu font can write it.
+// A key's name as the menu font can write it (the page's volume keys as
+// the page has them).
 const char* Shown(int key, char* buf, int size) {
-  std::snprintf(buf, static_cast<size_t>(size), "%s", KeyName(key));
+  std::snprintf(buf, static_cast<size_t>(size), "%s", VolumeKeyLabel(key));
   for (char* c = buf; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   return buf;
 }
