@@ -1,5 +1,8 @@
 #include "game/assets.h"
 
+#include "game/palette.h"
+#include "game/settings.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -233,6 +236,7 @@ void LoadAssets() {
     EndRun(2);
   }
   LoadZoneSkies();
+  ApplyColourPreset(gSettings.colourPreset);
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);

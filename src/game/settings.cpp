@@ -1,5 +1,7 @@
 #include "game/settings.h"
 
+#include "game/palette.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@ Settings DefaultSettings() {
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
   s.fullScreen = FULL_SCREEN_ASK;
   s.calmFlashing = 0;
+  s.colourPreset = PRESET_STANDARD;
+  s.ownerMarks = MARKS_AUTO;
   s.gameSpeed = 100;
   s.noDamage = 0;
   s.startLives = START_LIVES;
@@ -49,6 +53,8 @@ void TakeChanges(Settings& file, Settings& base, const Settings& now) {
   TakeChange(file.keys[1], base.keys[1], now.keys[1]);
   TakeChange(file.fullScreen, base.fullScreen, now.fullScreen);
   TakeChange(file.calmFlashing, base.calmFlashing, now.calmFlashing);
+  TakeChange(file.colourPreset, base.colourPreset, now.colourPreset);
+  TakeChange(file.ownerMarks, base.ownerMarks, now.ownerMarks);
   TakeChange(file.gameSpeed, base.gameSpeed, now.gameSpeed);
   TakeChange(file.noDamage, base.noDamage, now.noDamage);
   TakeChange(file.startLives, base.startLives, now.startLives);
@@ -165,6 +171,7 @@ bool ParseWhole(const std::string& text, int low, int high, int step, int& out) 
 }
 
 const char* const kFullScreenNames[] = {"ask", "on", "off"};
+const char* const kMarksNames[] = {"auto", "on", "off"};
 
 }  // namespace
 
@@ -205,6 +212,22 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
       return false;
     }
     next.fullScreen = choice;
+  } else if (name == "colours") {
+    const int preset = PresetFromName(value.c_str());
+    if (preset < 0) {
+      Fail(error, errorSize, "colours are standard, okabe-ito or contrast, not \"%s\"", value.c_str());
+      return false;
+    }
+    next.colourPreset = preset;
+  } else if (name == "owner-marks") {
+    int choice = -1;
+    for (int i = 0; i < 3; ++i)
+      if (value == kMarksNames[i]) choice = i;
+    if (choice < 0) {
+      Fail(error, errorSize, "owner-marks is auto, on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+    next.ownerMarks = choice;
   } else if (name == "calm-flashing" || name == "no-damage") {
     if (!ParseOnOff(value, name == "no-damage" ? next.noDamage : next.calmFlashing)) {
       Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
@@ -248,6 +271,8 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "# Keys: left right up down jump jump, by name (Left Right Up Down RCtrl RShift LCtrl\n"
       "# LShift LAlt RAlt Space Enter Tab Backspace F3 F4 F9-F12, letters A-Z) or by code.\n"
       "# full-screen: ask (the question at start-up), on or off. calm-flashing: on or off.\n"
+      "# colours: standard, okabe-ito or contrast (both safe for colour-blind players).\n"
+      "# owner-marks: auto (with a colour-blind-safe preset), on or off.\n"
       "# Assists, for every new game: game-speed 50-100 in steps of 10 (the same game, shown\n"
       "# slower), no-damage on or off, lives at the start 3-9.\n"
       "music-volume = %d\n"
@@ -256,11 +281,14 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "keys-b = %s\n"
       "full-screen = %s\n"
       "calm-flashing = %s\n"
+      "colours = %s\n"
+      "owner-marks = %s\n"
       "game-speed = %d\n"
       "no-damage = %s\n"
       "lives = %d\n",
       s.musicVolume, s.effectsVolume, keys[0], keys[1], kFullScreenNames[s.fullScreen >= 0 && s.fullScreen < 3 ? s.fullScreen : 0],
-      s.calmFlashing ? "on" : "off", s.gameSpeed, s.noDamage ? "on" : "off", s.startLives);
+      s.calmFlashing ? "on" : "off", PresetName(s.colourPreset), kMarksNames[s.ownerMarks >= 0 && s.ownerMarks < 3 ? s.ownerMarks : 0],
+      s.gameSpeed, s.noDamage ? "on" : "off", s.startLives);
   return n < size ? n : size - 1;
 }
 

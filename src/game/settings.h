@@ -17,6 +17,8 @@ struct Settings {
   KeySet keys[2];     // keyboard set A, keyboard set B
   int fullScreen;     // FullScreenChoice
   int calmFlashing;   // 1: nothing flickers (the invulnerable player is drawn see-through)
+  int colourPreset;   // ColourPreset (game/palette.h)
+  int ownerMarks;     // OwnerMarks
   // The assists, taken up by each new game: the pace in percent of the full
   // 75 frames a second (every frame the same, only shown later), no damage,
   // and the lives every player starts with.

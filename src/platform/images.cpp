@@ -151,11 +151,12 @@ std::unique_ptr<Image> BuildImage(const uint32_t* picture, int pw, int ph, int f
   return im;
 }
 
+uint32_t gSerials = 0;
+
 // Gives the image the next handle.
 int Register(std::unique_ptr<Image> im) {
   if (!im) return 0;
-  static uint32_t serials = 0;
-  im->serial = ++serials;
+  im->serial = ++gSerials;
   gOverlap.push_back(MakeOverlapRecord(*im));
   gImages.push_back(std::move(im));
   gImagePointers.push_back(gImages.back().get());
@@ -314,6 +315,20 @@ int CreateImage(int width, int height, int frameWidth, int frameHeight, int fram
 void NameImage(int image, const char* name) {
   if (image < 1 || image > static_cast<int>(gImages.size()) || !name) return;
   gImages[image - 1]->name = name;
+}
+
+const uint32_t* ImageLoadedPixels(int image) {
+  const Image* im = GetImage(image);
+  if (!im) return nullptr;
+  return im->loaded.empty() ? im->pixels.data() : im->loaded.data();
+}
+
+void RecolourImage(int image, const uint32_t* argb) {
+  if (!argb || image < 1 || image > static_cast<int>(gImages.size())) return;
+  Image& im = *gImages[static_cast<size_t>(image - 1)];
+  if (im.loaded.empty()) im.loaded = im.pixels;
+  for (size_t i = 0; i < im.pixels.size(); ++i) im.pixels[i] = (im.loaded[i] & 0xFF000000u) | (argb[i] & 0x00FFFFFFu);
+  im.serial = ++gSerials;  // what was made from the old colours is not used again
 }
 
 int ImageWidth(int image) {

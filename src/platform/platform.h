@@ -88,6 +88,13 @@ void NameImage(int image, const char* name);
 int ImageWidth(int image);   // frame width; 0 for handle 0
 int ImageHeight(int image);  // frame height; 0 for handle 0
 int ImageFrames(int image);  // frame count; 0 for handle 0
+// The image's pixels as they were loaded (frames x height x width,
+// 0xAARRGGBB), whatever it has been recoloured to since; nullptr for 0.
+const uint32_t* ImageLoadedPixels(int image);
+// New colours for the image's pixels, as many as it has. Only the colours
+// change: each pixel keeps its loaded alpha, so what is opaque, and every
+// overlap test, stay as they were.
+void RecolourImage(int image, const uint32_t* argb);
 
 void DrawFrame(int image, int x, int y, int frame);
 void DrawRect(int x, int y, int w, int h);

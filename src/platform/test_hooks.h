@@ -72,6 +72,7 @@ struct Image {
   // For overlap tests of frames up to 64 wide: each frame's mask rows, then
   // zero rows, so a test can AND a fixed number of rows without bounds.
   std::vector<uint64_t> paddedMasks;
+  std::vector<uint32_t> loaded;  // the pixels as loaded, once the image has been recoloured
   std::string name;              // for the draw log; empty = "img#N"
   uint32_t serial = 0;           // given with the handle, never given again (what caches key on)
 };

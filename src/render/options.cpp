@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "game/palette.h"
 #include "game/screen.h"
 #include "game/settings.h"
 #include "game/state.h"
@@ -13,11 +14,13 @@
 
 namespace {
 
-constexpr int ROW_HEIGHT = 22;
+constexpr int ROW_HEIGHT = 20;
 constexpr int LABEL_X = 40, VALUE_X = 300, SET_B_X = 460;
 
 const char* const kKeyNames[6] = {"LEFT", "RIGHT", "UP", "DOWN", "JUMP", "JUMP"};
 const char* const kFullScreen[3] = {"ASK AT START", "ON", "OFF"};
+const char* const kPresets[PRESET_COUNT] = {"STANDARD", "OKABE ITO", "CONTRAST"};
+const char* const kMarks[3] = {"WITH SAFE COLOURS", "ON", "OFF"};
 
 // A key's name as the menu font can write it (the page's volume keys as
 // the page has them).
@@ -59,6 +62,14 @@ void RowText(int row, char* label, char* value, int size) {
     case OPT_CALM_FLASHING:
       std::snprintf(label, static_cast<size_t>(size), "CALM FLASHING");
       std::snprintf(value, static_cast<size_t>(size), "%s", s.calmFlashing ? "ON" : "OFF");
+      break;
+    case OPT_COLOURS:
+      std::snprintf(label, static_cast<size_t>(size), "COLOURS");
+      std::snprintf(value, static_cast<size_t>(size), "%s", kPresets[s.colourPreset % PRESET_COUNT]);
+      break;
+    case OPT_OWNER_MARKS:
+      std::snprintf(label, static_cast<size_t>(size), "OWNER MARKS");
+      std::snprintf(value, static_cast<size_t>(size), "%s", kMarks[s.ownerMarks % 3]);
       break;
     case OPT_GAME_SPEED:
       std::snprintf(label, static_cast<size_t>(size), "GAME SPEED");

@@ -1,10 +1,12 @@
 // The options screen: the volumes, both keyboard sets (press a key to bind
-// it), the full-screen question, calm flashing and the assists. Up and down
+// it), the full-screen question, calm flashing, the colours and owner
+// marks, and the assists. Up and down
 // choose a row, left and right change it, Enter or jump binds a key or
 // toggles, Escape goes back; a pad's stick or D-pad, its first button and
 // its second do the same. Every change is saved at once.
 #include "audio/audio.h"
 #include "game/assets.h"
+#include "game/palette.h"
 #include "game/screen.h"
 #include "game/settings.h"
 #include "game/state.h"
@@ -98,6 +100,11 @@ void Change(int by) {
       Note(NOTE_NEXT_START);
       break;
     case OPT_CALM_FLASHING: s.calmFlashing = !s.calmFlashing; break;
+    case OPT_COLOURS:
+      s.colourPreset = (s.colourPreset + by + PRESET_COUNT) % PRESET_COUNT;
+      ApplyColourPreset(s.colourPreset);
+      break;
+    case OPT_OWNER_MARKS: s.ownerMarks = (s.ownerMarks + by + 3) % 3; break;
     case OPT_GAME_SPEED: s.gameSpeed = Step(s.gameSpeed, by * GAME_SPEED_STEP, GAME_SPEED_MIN, 100); break;
     case OPT_NO_DAMAGE: s.noDamage = !s.noDamage; break;
     case OPT_LIVES: s.startLives = Step(s.startLives, by, START_LIVES, MAX_START_LIVES); break;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/palette.h"
 #include "game/settings.h"
 #include "platform/platform.h"
 
@@ -18,7 +19,8 @@ bool SameKeys(const KeySet& a, const KeySet& b) {
 bool Same(const Settings& a, const Settings& b) {
   return a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume && SameKeys(a.keys[0], b.keys[0]) &&
          SameKeys(a.keys[1], b.keys[1]) && a.fullScreen == b.fullScreen && a.calmFlashing == b.calmFlashing &&
-         a.gameSpeed == b.gameSpeed && a.noDamage == b.noDamage && a.startLives == b.startLives;
+         a.gameSpeed == b.gameSpeed && a.noDamage == b.noDamage && a.startLives == b.startLives &&
+         a.colourPreset == b.colourPreset && a.ownerMarks == b.ownerMarks;
 }
 
 // Every line of a written file, parsed over `into`.
@@ -54,11 +56,13 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.keys[1] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, '1'};
   s.fullScreen = FULL_SCREEN_OFF;
   s.calmFlashing = 1;
+  s.colourPreset = PRESET_CONTRAST;
+  s.ownerMarks = MARKS_OFF;
   s.gameSpeed = 60;
   s.noDamage = 1;
   s.startLives = 9;
   for (const Settings& want : {DefaultSettings(), s}) {
-    char text[1024];
+    char text[2048];
     const int n = FormatSettings(want, text, sizeof text);
     ASSERT_GT(n, 0);
     ASSERT_EQ(static_cast<size_t>(n), std::strlen(text));
@@ -120,6 +124,28 @@ TEST(Settings, TheOptionsAndAssistsLines) {
   }
 }
 
+TEST(Settings, TheColoursAndMarksLines) {
+  struct Case {
+    const char* line;
+    int preset, marks;
+  };
+  const Case cases[] = {
+      {"colours = okabe-ito", PRESET_OKABE_ITO, MARKS_AUTO}, {"colours = contrast", PRESET_CONTRAST, MARKS_AUTO},
+      {"colours = standard", PRESET_STANDARD, MARKS_AUTO},   {"owner-marks = on", PRESET_STANDARD, MARKS_ON},
+      {"owner-marks = off", PRESET_STANDARD, MARKS_OFF},
+  };
+  for (const Case& c : cases) {
+    Settings s = DefaultSettings();
+    s.colourPreset = PRESET_CONTRAST;  // each line must set what it names, and only that
+    s.ownerMarks = MARKS_AUTO;
+    const bool colours = std::strncmp(c.line, "colours", 7) == 0;
+    char why[200] = "";
+    EXPECT_TRUE(ParseSettingLine(c.line, s, why, sizeof why)) << c.line << ": " << why;
+    EXPECT_EQ(s.colourPreset, colours ? c.preset : PRESET_CONTRAST) << c.line;
+    EXPECT_EQ(s.ownerMarks, c.marks) << c.line;
+  }
+}
+
 TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
   const char* const bad[] = {
       "music-volume = 101",
@@ -144,6 +170,8 @@ TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
       "no-damage = maybe",
       "lives = 2",
       "lives = 10",
+      "colours = rainbow",
+      "owner-marks = yes",
   };
   for (const char* line : bad) {
     Settings s = DefaultSettings();
