@@ -16,6 +16,7 @@ int imgProbe, imgDigits, imgFace, imgPause, imgFireball, imgExplosion, imgAnimal
 int imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR, imgTime, imgSplit, imgSplit2;
 int imgLevelName, imgCircle, imgDigitsBig, imgEmeralds, imgMakerLogo, imgTitleLogo;
 int imgMenuFont, imgTiles, imgTileMasks, imgRings, imgRingProbe;
+int imgMarks;
 int imgZoneSky[ZONE_SKIES][4];
 
 int sfx[16];
@@ -236,6 +237,9 @@ void LoadAssets() {
     EndRun(2);
   }
   LoadZoneSkies();
+  // Absent, as in the game's own data, the marks come from their table.
+  imgMarks = FileType("Data/Graphics/marks.png") == 1 ? LoadStrip("Data/Graphics/marks.png", 9, 9, 0, 4) : 0;
+  if (imgMarks) NameImage(imgMarks, "imgMarks");
   ApplyColourPreset(gSettings.colourPreset);
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "game/assets.h"
@@ -12,7 +11,8 @@ namespace {
 
 const char* const kNames[PRESET_COUNT] = {"standard", "okabe-ito", "contrast"};
 
-// Each is the players' body colour. Picked so that under protanopia, deuteranopia and tritanopia every pair
+// Each is the brightest of a player's colour (the rest are shades of it).
+// Picked so that, as the rings show them, under protanopia, deuteranopia and tritanopia every pair
 // of the four stays at least 20 apart in CIEDE2000 (tests/game/palette_test).
 constexpr Rgb kColours[PRESET_COUNT][4] = {
     {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},  // the pictures' own
@@ -61,20 +61,11 @@ void Recolour(const Versions& v, int preset, std::vector<uint32_t> out[4]) {
         if ((at[q][i] & 0xFFFFFFu) != (at[0][i] & 0xFFFFFFu)) return (at[0][i] >> 24) >= 128;
       return false;
     };
-    // Each player's body colour: the commonest of its own pixels.
+    // The brightest of each player's own pixels takes the colour itself.
     int peak[4] = {1, 1, 1, 1};
-    for (int p = 0; p < 4; ++p) {
-      std::map<uint32_t, int> counts;
-      int best = 0;
-      for (size_t i = 0; i < frame; ++i)
-        if (own(i)) {
-          const int n = ++counts[at[p][i] & 0xFFFFFFu];
-          if (n > best) {
-            best = n;
-            peak[p] = std::max(1, Brightness(at[p][i]));
-          }
-        }
-    }
+    for (size_t i = 0; i < frame; ++i)
+      if (own(i))
+        for (int p = 0; p < 4; ++p) peak[p] = std::max(peak[p], Brightness(at[p][i]));
     for (size_t i = 0; i < frame; ++i) {
       if (!own(i)) continue;
       for (int p = 0; p < 4; ++p)
@@ -98,12 +89,13 @@ Rgb PresetColour(int preset, int player) {
   return kColours[preset][player];
 }
 
-uint32_t RecolourPixel(uint32_t argb, int body, Rgb to) {
+uint32_t RecolourPixel(uint32_t argb, int peak, Rgb to) {
   const int v = Brightness(argb);
-  body = std::clamp(body, 1, 255);
-  auto channel = [v, body](int c) {
-    // Shades darken the colour; highlights above the body go towards white.
-    const int out = v <= body ? c * v / body : c + (255 - c) * (v - body) / std::max(1, 255 - body);
+  peak = std::clamp(peak, 1, 255);
+  auto channel = [v, peak](int c) {
+    // Shades darken the colour; anything brighter than the peak goes
+    // towards white.
+    const int out = v <= peak ? c * v / peak : c + (255 - c) * (v - peak) / std::max(1, 255 - peak);
     return static_cast<uint32_t>(std::clamp(out, 0, 255));
   };
   return (argb & 0xFF000000u) | (channel(to.r) << 16) | (channel(to.g) << 8) | channel(to.b);

@@ -24,23 +24,23 @@ struct Rgb {
 // "contrast"), and back (-1 when unknown).
 const char* PresetName(int preset);
 int PresetFromName(const char* name);
-// Player p's colour in a colour-blind-safe preset: what the body of that
-// player's rings, hero and face becomes. The standard preset has no table: its
+// Player p's colour in a colour-blind-safe preset: what the brightest of
+// that player's own colour in its rings, hero and face becomes. The standard preset has no table: its
 // colours are the pictures' own.
 Rgb PresetColour(int preset, int player);
 
 // Recolours every player's rings, sparkles, hero and face for `preset`,
 // from the pictures as loaded (so a preset can be changed at any time).
 // Pixels that are the same in all four players' versions (outlines, eyes,
-// skin) are left alone; the rest take the player's colour, darker or
-// lighter as they were against the commonest of them (the body).
+// skin) are left alone; the rest take the player's colour, as much darker
+// as they were than the brightest of them.
 void ApplyColourPreset(int preset);
 
 // Whether the owner marks are drawn: on, off, or with a colour-blind preset.
 bool OwnerMarksShown(int marks, int preset);
 
-// The recolouring of one pixel of a player's picture whose body colour has
-// the brightness `body` (0-255, the largest channel): the body becomes `to`,
-// darker pixels `to` darkened by the same share, brighter ones `to` moved
-// towards white by the same share of what is left. Alpha is kept.
-uint32_t RecolourPixel(uint32_t argb, int body, Rgb to);
+// The recolouring of one pixel of a player's picture whose own colour is at
+// most `peak` bright (0-255, the largest channel): a pixel that bright
+// becomes `to`, darker ones `to` darkened by the same share (brighter ones,
+// which the pictures do not have, go towards white). Alpha is kept.
+uint32_t RecolourPixel(uint32_t argb, int peak, Rgb to);

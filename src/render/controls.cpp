@@ -39,6 +39,14 @@ void DrawControlsCard() {
   DrawRect(ox + 16, oy + 16, 608, 448);
   render::NormalDrawing();
   DrawCardText("CONTROLS", ox + (640 - CardTextWidth("CONTROLS")) / 2, oy + 32);
+  // Each player's mark beside its number, top right.
+  if (OwnerMarksOn()) {
+    for (int p = 0; p < 4; ++p) {
+      const char digit[2] = {static_cast<char>('1' + p), 0};
+      DrawCardText(digit, ox + 480 + 30 * p, oy + 32);
+      DrawOwnerMark(p, ox + 492 + 30 * p, oy + 35);
+    }
+  }
 
   constexpr int LABEL = 40, VALUE = 200;
   char line[80];

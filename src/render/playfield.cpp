@@ -53,8 +53,12 @@ void DrawTiles() {
 }
 
 void DrawRingsAndSparkles() {
-  for (int r = 0; r < RING_SLOTS; ++r)
-    if (gs.ringOwner[r] > -1) DrawFrame(imgRings, gs.ringX[r], gs.ringY[r], gs.ringOwner[r] + gs.ringAnimFrame);
+  const bool marks = OwnerMarksOn();
+  for (int r = 0; r < RING_SLOTS; ++r) {
+    if (gs.ringOwner[r] <= -1) continue;
+    DrawFrame(imgRings, gs.ringX[r], gs.ringY[r], gs.ringOwner[r] + gs.ringAnimFrame);
+    if (marks) DrawRingMark(gs.ringOwner[r] / 4, gs.ringX[r] + 6, gs.ringY[r] + 6);
+  }
   for (int k = 0; k < SPARKLE_SLOTS; ++k)
     if (gs.sparkleBase[k] > -1)
       DrawFrame(imgRings, gs.sparkleX[k], gs.sparkleY[k], gs.sparkleBase[k] + gs.sparkleStep[k]);
@@ -119,6 +123,8 @@ void DrawPlayer(int i) {
   DrawFrame(imgPlayer[i], gs.playerX[i], gs.playerY[i], gs.playerFrame[i] + gs.playerFacing[i]);
   SetBlend(BLEND_MASK);
   SetAlpha(1.0f);
+  // The badge over the head (the hero is 45 wide).
+  if (OwnerMarksOn()) DrawOwnerMark(i, gs.playerX[i] + 18, gs.playerY[i] - 10);
 }
 
 // Lower feet lines are drawn later, so nearer sprites overlap farther ones;

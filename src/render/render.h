@@ -29,6 +29,13 @@ void DrawLevelEndScreen();   // the level fading out, with the game-over sign
 void DrawTintScreen();       // the emerald row or the game-over sign, tinted
 void DrawOptionsScreen();    // the options card over the title or the pause
 
+// Owner marks (render/marks.cpp): whether the settings show them, and
+// player p's mark with its top left corner at (x, y), 9 x 9 with its shadow.
+bool OwnerMarksOn();
+void DrawOwnerMark(int player, int x, int y);
+// The small one drawn within a ring (5 x 5 from (x, y)).
+void DrawRingMark(int player, int x, int y);
+
 void DrawStatusDisplay();
 void DrawLevelBanner();
 

@@ -30,6 +30,7 @@ constexpr Pos kBlocks640[4][4] = {
 
 void DrawPlayerBlock(int i, int bx, int by) {
   DrawFrame(imgFace, bx, by, i);
+  if (OwnerMarksOn()) DrawOwnerMark(i, bx + 16, by + 11);  // on the face's lower right
   DrawFrame(imgDigits, bx + 26, by + 9, DIGIT_LIVES_SIGN);
   DrawFrame(imgDigits, bx + 34, by + 9, std::clamp(gs.playerLives[i], 0, 9));
   DrawFrame(imgRings, bx + 14, by + 23, 4 * i);

@@ -146,21 +146,28 @@ Rgb ToRgb(uint32_t c) {
 }
 
 // Each player's ring colour as drawn: the commonest opaque pixel of its
-// first ring frame among those not the same in all four players' rings.
-void RingColours(Rgb (&out)[4]) {
+// first ring frame among those not the same in all four players' rings
+// (the ring's body, what players see), and the brightest of them.
+void RingColours(Rgb (&out)[4], Rgb (&brightest)[4]) {
   const Image* im = GetImage(imgRings);
   ASSERT_NE(im, nullptr);
   const size_t frame = static_cast<size_t>(im->width) * static_cast<size_t>(im->height);
   const uint32_t* loaded = ImageLoadedPixels(imgRings);
   for (int p = 0; p < 4; ++p) {
     std::map<uint32_t, int> counts;
-    int best = 0;
+    int best = 0, peak = -1;
     for (size_t i = 0; i < frame; ++i) {
       bool shared = true;
       for (int q = 0; q < 4; ++q)
         if ((loaded[4 * q * frame + i] & 0xFFFFFF) != (loaded[4 * p * frame + i] & 0xFFFFFF)) shared = false;
       const uint32_t c = im->pixels[4 * p * frame + i];
       if (shared || (c >> 24) < 128) continue;
+      const int v = std::max({static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+                              static_cast<int>(c & 255)});
+      if (v > peak) {
+        peak = v;
+        brightest[p] = ToRgb(c);
+      }
       const int n = ++counts[c & 0xFFFFFF];
       if (n > best) {
         best = n;
@@ -174,14 +181,14 @@ void RingColours(Rgb (&out)[4]) {
 TEST_F(Presets, SafePresetsKeepEveryPairApartUnderEverySimulation) {
   for (int preset = PRESET_OKABE_ITO; preset < PRESET_COUNT; ++preset) {
     ApplyColourPreset(preset);
-    Rgb rings[4];
-    RingColours(rings);
+    Rgb rings[4], brightest[4];
+    RingColours(rings, brightest);
     for (int p = 0; p < 4; ++p) {
-      // The recoloured rings' body is the preset's colour.
+      // The brightest of the recoloured rings is the preset's colour.
       const Rgb want = PresetColour(preset, p);
-      EXPECT_NEAR(rings[p].r, want.r, 1) << PresetName(preset) << " player " << p + 1;
-      EXPECT_NEAR(rings[p].g, want.g, 1) << PresetName(preset) << " player " << p + 1;
-      EXPECT_NEAR(rings[p].b, want.b, 1) << PresetName(preset) << " player " << p + 1;
+      EXPECT_NEAR(brightest[p].r, want.r, 1) << PresetName(preset) << " player " << p + 1;
+      EXPECT_NEAR(brightest[p].g, want.g, 1) << PresetName(preset) << " player " << p + 1;
+      EXPECT_NEAR(brightest[p].b, want.b, 1) << PresetName(preset) << " player " << p + 1;
     }
     for (int sim = 0; sim < 3; ++sim) {
       std::string report;
@@ -193,8 +200,8 @@ TEST_F(Presets, SafePresetsKeepEveryPairApartUnderEverySimulation) {
 }
 
 TEST_F(Presets, TheStandardColoursFigures) {
-  Rgb rings[4];
-  RingColours(rings);
+  Rgb rings[4], brightest[4];
+  RingColours(rings, brightest);
   for (int sim = 0; sim < 3; ++sim) {
     std::string report;
     const double worst = WorstPair(rings, sim, report);
@@ -244,7 +251,7 @@ TEST(Palette, RecolourPixelKeepsTheShareOfBrightness) {
     uint32_t want;
   };
   const Case cases[] = {
-      {0xFF2040C0u, 0xC0, {240, 228, 66}, 0xFFF0E442u},  // the body becomes the colour itself
+      {0xFF2040C0u, 0xC0, {240, 228, 66}, 0xFFF0E442u},  // the peak becomes the colour itself
       {0xFF102060u, 0xC0, {240, 228, 66}, 0xFF787221u},  // half as bright: half the colour
       {0xFFFFFFFFu, 0x80, {0, 40, 140}, 0xFFFFFFFFu},    // a white highlight stays white
       {0xFFC0C0C0u, 0x80, {0, 40, 140}, 0xFF8094C5u},    // half way to white: half way there

@@ -105,4 +105,25 @@ grep -qx '#! setting game-speed = 70' "$work/assists.replay" && grep -qx '#! set
   --dump-every 1 2>"$work/replayed.err" || fail "replay: $(cat "$work/replayed.err")"
 cmp -s "$work/recorded.dump" "$work/replayed.dump" || fail "the replay differs: $(diff "$work/recorded.dump" "$work/replayed.dump" | head -c 600)"
 grep -q '"playerLives":\[6,6,6,6\]' "$work/recorded.dump" || fail "six lives at the start were not given"
+# Owner marks and colour presets are only drawn: the same game with them
+# as without, and the marks' shapes drawn only while they are on (with a
+# colour-blind-safe preset, or asked for).
+rects() { grep -c '^DrawRect' "$work/$1.log"; }
+marks() {  # marks NAME [ARGS...]
+  local name=$1; shift
+  "$game" --headless --data "$work" --seed 11 --level 3 --players 4 --frames 600 --script "$work/play.txt" \
+    --dump-state "$work/$name.dump" --dump-every 1 --draw-log "$work/$name.log" --log-frames 590-590 "$@" \
+    2>"$work/$name.err" || fail "$name run: $(cat "$work/$name.err")"
+}
+marks plain --no-damage on
+marks marked --no-damage on --owner-marks on
+marks safe --no-damage on --colours okabe-ito
+marks safe-unmarked --no-damage on --colours contrast --owner-marks off
+cmp -s "$work/plain.dump" "$work/full.dump" || fail "a draw log changed the game"
+for run in marked safe safe-unmarked; do
+  cmp -s "$work/plain.dump" "$work/$run.dump" || fail "$run: marks or colours changed the game"
+done
+[ "$(rects marked)" -gt "$(rects plain)" ] || fail "no marks drawn with --owner-marks on"
+[ "$(rects safe)" = "$(rects marked)" ] || fail "a safe preset did not bring the marks"
+[ "$(rects safe-unmarked)" = "$(rects plain)" ] || fail "marks drawn with --owner-marks off"
 echo "options: ok"
