@@ -32,6 +32,7 @@ enum OptionsRow {
   OPT_KEY_LEFT,  // the six keys of both sets: left right up down jump jump
   OPT_KEY_LAST = OPT_KEY_LEFT + 5,
   OPT_FULL_SCREEN,
+  OPT_SCALING,
   OPT_CALM_FLASHING,
   OPT_COLOURS,
   OPT_OWNER_MARKS,

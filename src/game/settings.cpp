@@ -18,6 +18,7 @@ Settings DefaultSettings() {
   s.keys[0] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RCONTROL, VK_RSHIFT};
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
   s.fullScreen = FULL_SCREEN_ASK;
+  s.sharpScaling = 0;
   s.calmFlashing = 0;
   s.colourPreset = PRESET_STANDARD;
   s.ownerMarks = MARKS_AUTO;
@@ -52,6 +53,7 @@ void TakeChanges(Settings& file, Settings& base, const Settings& now) {
   TakeChange(file.keys[0], base.keys[0], now.keys[0]);
   TakeChange(file.keys[1], base.keys[1], now.keys[1]);
   TakeChange(file.fullScreen, base.fullScreen, now.fullScreen);
+  TakeChange(file.sharpScaling, base.sharpScaling, now.sharpScaling);
   TakeChange(file.calmFlashing, base.calmFlashing, now.calmFlashing);
   TakeChange(file.colourPreset, base.colourPreset, now.colourPreset);
   TakeChange(file.ownerMarks, base.ownerMarks, now.ownerMarks);
@@ -212,6 +214,12 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
       return false;
     }
     next.fullScreen = choice;
+  } else if (name == "scaling") {
+    if (value != "smooth" && value != "sharp") {
+      Fail(error, errorSize, "scaling is smooth or sharp, not \"%s\"", value.c_str());
+      return false;
+    }
+    next.sharpScaling = value == "sharp" ? 1 : 0;
   } else if (name == "colours") {
     const int preset = PresetFromName(value.c_str());
     if (preset < 0) {
@@ -271,6 +279,7 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "# Keys: left right up down jump jump, by name (Left Right Up Down RCtrl RShift LCtrl\n"
       "# LShift LAlt RAlt Space Enter Tab Backspace F3 F4 F9-F12, letters A-Z) or by code.\n"
       "# full-screen: ask (the question at start-up), on or off. calm-flashing: on or off.\n"
+      "# scaling: smooth (fills the window) or sharp (whole pixels only, letterboxed).\n"
       "# colours: standard, okabe-ito or contrast (both safe for colour-blind players).\n"
       "# owner-marks: auto (with a colour-blind-safe preset), on or off.\n"
       "# Assists, for every new game: game-speed 50-100 in steps of 10 (the same game, shown\n"
@@ -280,6 +289,7 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "keys-a = %s\n"
       "keys-b = %s\n"
       "full-screen = %s\n"
+      "scaling = %s\n"
       "calm-flashing = %s\n"
       "colours = %s\n"
       "owner-marks = %s\n"
@@ -287,10 +297,13 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "no-damage = %s\n"
       "lives = %d\n",
       s.musicVolume, s.effectsVolume, keys[0], keys[1], kFullScreenNames[s.fullScreen >= 0 && s.fullScreen < 3 ? s.fullScreen : 0],
+      s.sharpScaling ? "sharp" : "smooth",
       s.calmFlashing ? "on" : "off", PresetName(s.colourPreset), kMarksNames[s.ownerMarks >= 0 && s.ownerMarks < 3 ? s.ownerMarks : 0],
       s.gameSpeed, s.noDamage ? "on" : "off", s.startLives);
   return n < size ? n : size - 1;
 }
+
+void ApplyDisplaySettings() { SetSharpScaling(gSettings.sharpScaling != 0); }
 
 void ApplyVolumes() {
   SetGroupVolume(SOUND_MUSIC, static_cast<float>(gSettings.musicVolume) / 100.0f);
@@ -344,6 +357,7 @@ void LoadSettings() {
   }
   gBase = gSettings;
   ApplyVolumes();
+  ApplyDisplaySettings();
   // A replay being recorded plays back with the same keys and volumes.
   char text[2048];
   FormatSettings(gSettings, text, sizeof text);

@@ -16,6 +16,7 @@ struct Settings {
   int effectsVolume;  // percent, 0-100
   KeySet keys[2];     // keyboard set A, keyboard set B
   int fullScreen;     // FullScreenChoice
+  int sharpScaling;   // 1: whole pixels only, the rest letterboxed
   int calmFlashing;   // 1: nothing flickers (the invulnerable player is drawn see-through)
   int colourPreset;   // ColourPreset (game/palette.h)
   int ownerMarks;     // OwnerMarks
@@ -58,6 +59,8 @@ void LoadSettings();
 bool SaveSettings();
 // The sound groups follow gSettings' volumes.
 void ApplyVolumes();
+// The display follows gSettings' scaling.
+void ApplyDisplaySettings();
 // F5 / F6 turn the music down / up, F7 / F8 the effects, by VOLUME_STEP;
 // a change is applied at once and saved. Called once a frame by the screens
 // that wait for the players.

@@ -177,6 +177,9 @@ int ScriptKeyCode(const char* name);
 // "A-B" (or a single frame "A") into from and to; false when malformed.
 bool ParseFrameRange(const char* text, long& from, long& to);
 
+// The sharp scaling setting (SetSharpScaling), for the back-ends.
+bool SharpScaling();
+
 // ---- back-ends ----------------------------------------------------------------
 
 // What differs between playing in a window and a headless run, as one

@@ -66,6 +66,13 @@ using namespace vzp;
 
 bool CloseRequested() { return gCloseRequested; }
 void SetCloseDeferred(bool deferred) { gCloseDeferred = deferred; }
+
+namespace vzp {
+namespace {
+bool gSharp = false;
+}  // namespace
+bool SharpScaling() { return gSharp; }
+}  // namespace vzp
 void SetCloseAction(void (*action)()) { gCloseAction = action; }
 void SetCloseSave(void (*save)()) { gCloseSave = save; }
 
@@ -116,6 +123,8 @@ void ShowFrame(bool paced) {
 
 void Present() { ShowFrame(true); }
 void PresentUnpaced() { ShowFrame(false); }
+
+void SetSharpScaling(bool on) { vzp::gSharp = on; }
 
 void HideMouse() {
   if (DrawLogActive()) DrawLog("HideMouse");

@@ -54,6 +54,7 @@ const char* const kUsage =
     "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
     "  --full-screen ask|on|off  the start-up's full-screen question (this run only)\n"
     "  --calm-flashing on|off    nothing flickers (this run only)\n"
+    "  --scaling smooth|sharp  sharp: whole pixels only, letterboxed (this run only)\n"
     "  --colours NAME        standard, okabe-ito or contrast (this run only)\n"
     "  --owner-marks auto|on|off  a shape per player (this run only)\n"
     "  --game-speed N        assist: 50-100 percent in steps of 10, the same game\n"
@@ -258,7 +259,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.settingsFile = value;
     } else if (arg == "--music-volume" || arg == "--effects-volume" || arg == "--keys-a" || arg == "--keys-b" ||
                arg == "--full-screen" || arg == "--calm-flashing" || arg == "--game-speed" || arg == "--no-damage" ||
-               arg == "--lives" || arg == "--colours" || arg == "--owner-marks") {
+               arg == "--lives" || arg == "--colours" || arg == "--owner-marks" || arg == "--scaling") {
       // Checked by the game, which knows the settings; a line of the file.
       if (!takesValue("VALUE") || value.empty()) return bad("needs a value");
       for (char& c : value)

@@ -65,6 +65,11 @@ void PresentUnpaced();
 // Sounds keep their own pitch and length. 100 unless set; 10-100.
 void SetPace(int percent);
 void HideMouse();
+// Sharp scaling: the picture is enlarged by whole pixels only (nearest
+// neighbour) and the rest of the window letterboxed. Off, it fills the
+// window, by whole pixels where the window's size allows, smoothed where
+// not.
+void SetSharpScaling(bool on);
 
 enum BlendMode { BLEND_MASK = 1, BLEND_SOLID = 2, BLEND_ALPHA = 3, BLEND_LIGHT = 4, BLEND_SHADE = 5 };
 

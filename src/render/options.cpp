@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int ROW_HEIGHT = 20;
+constexpr int ROW_HEIGHT = 19;
 constexpr int LABEL_X = 40, VALUE_X = 300, SET_B_X = 460;
 
 const char* const kKeyNames[6] = {"LEFT", "RIGHT", "UP", "DOWN", "JUMP", "JUMP"};
@@ -58,6 +58,10 @@ void RowText(int row, char* label, char* value, int size) {
     case OPT_FULL_SCREEN:
       std::snprintf(label, static_cast<size_t>(size), "FULL SCREEN");
       std::snprintf(value, static_cast<size_t>(size), "%s", kFullScreen[s.fullScreen % 3]);
+      break;
+    case OPT_SCALING:
+      std::snprintf(label, static_cast<size_t>(size), "SCALING");
+      std::snprintf(value, static_cast<size_t>(size), "%s", s.sharpScaling ? "SHARP" : "SMOOTH");
       break;
     case OPT_CALM_FLASHING:
       std::snprintf(label, static_cast<size_t>(size), "CALM FLASHING");

@@ -99,6 +99,10 @@ void Change(int by) {
       s.fullScreen = (s.fullScreen + by + 3) % 3;
       Note(NOTE_NEXT_START);
       break;
+    case OPT_SCALING:
+      s.sharpScaling = !s.sharpScaling;
+      ApplyDisplaySettings();
+      break;
     case OPT_CALM_FLASHING: s.calmFlashing = !s.calmFlashing; break;
     case OPT_COLOURS:
       s.colourPreset = (s.colourPreset + by + PRESET_COUNT) % PRESET_COUNT;

@@ -66,4 +66,30 @@ wait "$gpid"
 status=$?
 gpid=""
 [ $status = 0 ] || fail "the game ended with status $status: $(head -3 "$work/stderr.txt")"
+
+# Sharp scaling: whole pixels only. 640 x 480 goes once into 1280 x 800,
+# so the picture is shown at its own size in the middle, black around it.
+rm -f "$work/state.json"
+"$game" --data "$data" --answers yes,yes --level 1 --players 1 --frames 200 --scaling sharp \
+  --dump-state "$work/state.json" --dump-every 1 2>"$work/stderr.txt" &
+gpid=$!
+wait_frames 60
+for at in "200 400" "1080 400" "640 100" "640 700"; do
+  set -- $at
+  [ "$(pixel $1 $2)" = "0,0,0" ] || fail "sharp: no black around the picture at $1,$2: $(pixel $1 $2)"
+done
+lit=0
+for at in "330 170" "640 400" "950 630" "330 630" "950 170"; do
+  set -- $at
+  [ "$(pixel $1 $2)" != "0,0,0" ] && lit=$((lit + 1))
+done
+[ $lit -ge 4 ] || fail "sharp: the picture is not at its own size in the middle ($lit of 5 points lit)"
+row=$(import -window root -crop 1280x1+0+400 -depth 8 txt:- 2>/dev/null | awk -F'[,:]' 'NR > 1 && $0 !~ /#000000/ { print $1 }' |
+  sort -n | sed -n '1p;$p' | tr '\n' ' ')
+set -- $row
+[ "$1" -ge 318 ] && [ "$2" -le 961 ] || fail "sharp: the picture spans columns $1 to $2, not 320 to 959"
+wait "$gpid"
+status=$?
+gpid=""
+[ $status = 0 ] || fail "the sharp run ended with status $status: $(head -3 "$work/stderr.txt")"
 echo ok

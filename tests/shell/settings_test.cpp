@@ -20,7 +20,7 @@ bool Same(const Settings& a, const Settings& b) {
   return a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume && SameKeys(a.keys[0], b.keys[0]) &&
          SameKeys(a.keys[1], b.keys[1]) && a.fullScreen == b.fullScreen && a.calmFlashing == b.calmFlashing &&
          a.gameSpeed == b.gameSpeed && a.noDamage == b.noDamage && a.startLives == b.startLives &&
-         a.colourPreset == b.colourPreset && a.ownerMarks == b.ownerMarks;
+         a.colourPreset == b.colourPreset && a.ownerMarks == b.ownerMarks && a.sharpScaling == b.sharpScaling;
 }
 
 // Every line of a written file, parsed over `into`.
@@ -55,6 +55,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.keys[0] = {'J', 'L', 'I', 'K', VK_RMENU, 186};
   s.keys[1] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, '1'};
   s.fullScreen = FULL_SCREEN_OFF;
+  s.sharpScaling = 1;
   s.calmFlashing = 1;
   s.colourPreset = PRESET_CONTRAST;
   s.ownerMarks = MARKS_OFF;
@@ -134,6 +135,12 @@ TEST(Settings, TheColoursAndMarksLines) {
       {"colours = standard", PRESET_STANDARD, MARKS_AUTO},   {"owner-marks = on", PRESET_STANDARD, MARKS_ON},
       {"owner-marks = off", PRESET_STANDARD, MARKS_OFF},
   };
+  Settings sharp = DefaultSettings();
+  char why[200] = "";
+  EXPECT_TRUE(ParseSettingLine("scaling = sharp", sharp, why, sizeof why)) << why;
+  EXPECT_EQ(sharp.sharpScaling, 1);
+  EXPECT_TRUE(ParseSettingLine("scaling = smooth", sharp, why, sizeof why)) << why;
+  EXPECT_EQ(sharp.sharpScaling, 0);
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
     s.colourPreset = PRESET_CONTRAST;  // each line must set what it names, and only that
@@ -171,6 +178,7 @@ TEST(Settings, DamagedLinesAreRefusedAndChangeNothing) {
       "lives = 2",
       "lives = 10",
       "colours = rainbow",
+      "scaling = crisp",
       "owner-marks = yes",
   };
   for (const char* line : bad) {

@@ -382,8 +382,12 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// How the texture is scaled now: 1 by whole pixels, 2 sharp; -1 not set.
+int gScaledAs = -1;
+
 void SdlOpenDisplay(int width, int height, bool fullScreen) {
   if (!gStarted) return;
+  gScaledAs = -1;
   gFullScreen = fullScreen;
   if (!gWindow) {
     gWindow = SDL_CreateWindow(gTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -413,6 +417,19 @@ void SdlShowFrame(const uint32_t* argb, int width, int height, int stride) {
   SDL_UpdateTexture(gTexture, nullptr, argb, stride * 4);
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);
+  // Whole pixels where the window's size is a whole multiple of the
+  // picture's (or always, letterboxed, when sharp), smoothed otherwise.
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+  const bool sharp = SharpScaling();
+  const int wholeW = ow / width, wholeH = oh / height;
+  const bool whole = sharp || (wholeW >= 1 && wholeW == wholeH && (ow == wholeW * width || oh == wholeH * height));
+  const int as = (sharp ? 2 : 0) + (whole ? 1 : 0);
+  if (as != gScaledAs) {
+    SDL_RenderSetIntegerScale(gRenderer, sharp ? SDL_TRUE : SDL_FALSE);
+    SDL_SetTextureScaleMode(gTexture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    gScaledAs = as;
+  }
   SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
   SDL_RenderPresent(gRenderer);
 }
