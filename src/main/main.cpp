@@ -1,7 +1,9 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/assets.h"
+#include "game/flashes.h"
 #include "game/ranges.h"
 #include "game/screen.h"
 #include "game/state.h"
@@ -34,6 +36,27 @@ void CheckFrame(long frame) {
   }
 }
 
+FlashMeter gFlashes;
+
+void MeasureFlashes(long) {
+  AddFlashFrame(gFlashes, FramePixels(), DisplayWidth(), DisplayHeight(), DisplayWidth());
+}
+
+void WriteFlashes() {
+  std::FILE* f = std::fopen(GetRunOptions().flashCheck.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f, "frames %ld\nworst flashes a second over a quarter of the screen %d (the second ending at frame %ld)\n"
+               "largest share of the screen turning in one frame %.3f\n",
+               gFlashes.frames, gFlashes.worstFlashesPerSecond, gFlashes.worstFrame, gFlashes.worstShare);
+  std::fclose(f);
+}
+
+void EveryFrame(long frame) {
+  const RunOptions& options = GetRunOptions();
+  if (options.checkRanges) CheckFrame(frame);
+  if (!options.flashCheck.empty()) MeasureFlashes(frame);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +70,10 @@ int main(int argc, char** argv) {
   SetStartCheck(GameDataPresent);
   PlatformStart(options);
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
-  if (options.checkRanges) SetFrameHook(CheckFrame);
+  if (!options.flashCheck.empty()) {
+    ResetFlashMeter(gFlashes);
+    std::atexit(WriteFlashes);
+  }
+  if (options.checkRanges || !options.flashCheck.empty()) SetFrameHook(EveryFrame);
   RunGame();
 }

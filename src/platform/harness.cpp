@@ -80,6 +80,8 @@ const char* const kUsage =
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
     "  --dump-screen         state dumps hold the screen state (which screen is\n"
     "                        up, its fades and timers) too\n"
+    "  --flash-check FILE    measure the flashing of every frame shown; the figures\n"
+    "                        go to FILE when the run ends\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -312,6 +314,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--audio-out") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.audioOut = value;
+    } else if (arg == "--flash-check") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.flashCheck = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
     } else if (arg == "--dump-screen") {
@@ -358,6 +363,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.scriptFile);
   absolute(gOptions.dumpState);
   absolute(gOptions.screenshot);
+  absolute(gOptions.flashCheck);
   absolute(gOptions.drawLog);
   absolute(gOptions.soundLog);
   absolute(gOptions.audioOut);
