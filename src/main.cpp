@@ -1,5 +1,8 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <system_error>
 
 #include "game/ranges.h"
 #include "game/state.h"
@@ -39,9 +42,18 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, options);
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
-  InitGameState();
-  PlatformStart(options);
-  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
-  if (options.checkRanges) SetFrameHook(CheckFrame);
-  RunGame();
+  // Out of memory or threads (a run under a small address-space limit):
+  // said plainly, never an abort.
+  try {
+    InitGameState();
+    PlatformStart(options);
+    SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
+    if (options.checkRanges) SetFrameHook(CheckFrame);
+    RunGame();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "varko-zeel: out of memory\n");
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "varko-zeel: %s\n", e.what());
+  }
+  return 2;
 }

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "platform/ahead.h"
@@ -103,6 +104,7 @@ struct Pool {
   int queue[MAX_SOUNDS];    // a ring: a sound is queued at most once at a time
   long long head = 0, tail = 0;
   int pending = 0;         // queued or being decoded
+  int workers = 0;         // threads started (none when none could be)
 };
 Pool* gPool = nullptr;  // made on first use and never freed, like the workers
 
@@ -382,9 +384,11 @@ void Enqueue(int s) {
   if (!gPool) {
     gPool = new Pool;
 #ifndef __EMSCRIPTEN__
-    unsigned n = std::thread::hardware_concurrency();
-    n = n > 1 ? n - 1 : 1;
-    for (unsigned i = 0; i < n; ++i) std::thread(WorkerLoop).detach();
+    // A few are as quick as many: the decoding at start-up is over before
+    // the splash is, and each thread costs address space.
+    const unsigned n = std::max(1u, vzp::WorkerBudget(4));
+    for (unsigned i = 0; i < n; ++i)
+      if (vzp::StartWorker([](void*) { WorkerLoop(); }, nullptr)) ++gPool->workers;
 #endif
     // The web build has no threads: each sound is decoded by whoever needs it
     // first, and WaitForAllSounds decodes the rest.
@@ -398,6 +402,10 @@ void Enqueue(int s) {
   gPool->work.notify_one();
 #ifdef __EMSCRIPTEN__
   if (gSounds[s].packed.bytes) StartPieces(s);
+#else
+  // No thread could be started: a long tune, which nobody else would wait
+  // for, is decoded here and now.
+  if (gPool->workers == 0 && gSounds[s].packed.bytes) WaitForSound(s);
 #endif
 }
 
@@ -610,7 +618,17 @@ void Open(const char* path, const char* file, Opened& o) {
 struct Prefetched : vzp::AheadJob {
   std::string path, file;
   Opened opened;
-  void Run() override { Open(path.c_str(), file.c_str(), opened); }
+  void Run() override {
+    try {
+      Open(path.c_str(), file.c_str(), opened);
+    } catch (const std::bad_alloc&) {
+      if (opened.job) ov_clear(&opened.job->vf);
+      delete opened.job;
+      std::free(opened.packed.bytes);
+      opened = Opened{};
+      opened.refused = "varko-zeel: " + path + ": out of memory for the sound\n";
+    }
+  }
 };
 vzp::AheadQueue& Prefetch() {
   static vzp::AheadQueue* q = new vzp::AheadQueue(4);
