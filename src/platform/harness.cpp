@@ -318,16 +318,25 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   return 0;
 }
 
-void PlatformStart(const RunOptions& options) {
-  gOptions = options;
-  gStarted = true;
+void SetUpMemory() {
 #ifdef __GLIBC__
   // The start-up's loading threads would grow their heaps in many small
   // steps, and each step holds the address space's lock that every thread's
   // mapping waits for (the window's first frame too): large steps instead.
   // Address space only; pages still count once written.
   mallopt(M_TOP_PAD, 32 << 20);
+  // One heap for every thread: each further one reserves 64 to 128 MB of
+  // address space, which a game run under a limit cannot spare. The loading
+  // threads allocate little but their large buffers, which are mapped on
+  // their own anyway.
+  mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+void PlatformStart(const RunOptions& options) {
+  gOptions = options;
+  gStarted = true;
+  SetUpMemory();
   // Relative paths, the data folder's included, are taken from where the
   // process started, so that a second start (tests) finds the same places.
   static std::string base;

@@ -47,6 +47,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out);
 // Must be called once before anything else here.
 void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
+// How the C library hands out memory (done by PlatformStart; for tests that
+// load files without starting the platform).
+void SetUpMemory();
 
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.
