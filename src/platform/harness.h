@@ -38,6 +38,13 @@ struct RunOptions {
   std::string replayFile;           // --replay FILE
 };
 
+// Seeds as the command line and a replay's header take them.
+constexpr long long kSeedMin = -2147483648LL, kSeedMax = 4294967295LL;
+// A whole decimal number from min to max, nothing else on the text.
+bool ParseWholeNumber(const char* text, long long min, long long max, long long& out);
+// A value as messages show it: cut to 80 characters.
+std::string Shown(const std::string& value);
+
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
 // --version (exit 0), 2 on a bad argument (message printed, exit 2).
 int ParseCommandLine(int argc, char** argv, RunOptions& out);
