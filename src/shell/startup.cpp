@@ -69,6 +69,7 @@ void RunGame() {
   const RunOptions& options = GetRunOptions();
   SetAppTitle("Varko Zeel");
   LoadSettings();
+  TidySaveFolder();
   SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
   JoyCount();
   SetUpDisplay();
