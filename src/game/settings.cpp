@@ -248,7 +248,7 @@ void LoadSettings() {
   for (const std::string& line : options.settings) {
     char why[200];
     if (!ParseSettingLine(line.c_str(), gSettings, why, sizeof why)) {
-      std::fprintf(stderr, "varko-zeel: --%s: %s\n", line.substr(0, line.find(' ')).c_str(), why);
+      std::fprintf(stderr, "varko-zeel: --%s: %s\n", Shown(line.substr(0, line.find(' '))).c_str(), why);
       EndRun(2);
     }
   }

@@ -117,7 +117,7 @@ bool Replaying();
 // At the end of a replay: whether it ended on the recorded frame with the
 // recorded state (true when there is nothing to compare, or the run was
 // stopped short by --frames); false with a message otherwise.
-bool ReplayEndedAsRecorded(long frames, uint64_t hash, long framesLimit);
+bool ReplayEndedAsRecorded(long frames, uint64_t hash);
 // The recorded last frame of the replay being played; -1 when none.
 long ReplayEndFrames();
 

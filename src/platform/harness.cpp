@@ -523,7 +523,7 @@ void EndRun(int status) {
   const bool checked = Recording() || Replaying();
   const uint64_t hash = checked ? StateHash() : 0;
   written = RecorderFinish(PresentCount(), hash) && written;
-  if (!ReplayEndedAsRecorded(PresentCount(), hash, gOptions.frames) && status == 0) status = 3;
+  if (!ReplayEndedAsRecorded(PresentCount(), hash) && status == 0) status = 3;
   ActiveBackend().stop();
   std::fflush(stdout);
   // Whoever reads the outputs must not take a run that lost some for whole.

@@ -25,6 +25,7 @@ bool gReplaying = false;
 long gEndFrames = -1;     // the replay's end line: its last frame and the state's hash there
 uint64_t gEndHash = 0;
 long gHeaderFrames = -1;  // "#! frames N": the recording was ended after N frames
+long gStopAt = -1;        // --frames on the command line: where the player stops it
 
 // "FRAMES HASH" of an end line.
 bool ParseEnd(const std::string& value) {
@@ -113,6 +114,7 @@ bool PrepareReplay(RunOptions& options) {
   gReplaying = false;
   gEndFrames = -1;
   gHeaderFrames = -1;
+  gStopAt = options.frames;
   if (options.replayFile.empty()) return true;
   const std::string& path = options.replayFile;
   std::ifstream in(path);
@@ -180,10 +182,10 @@ bool PrepareReplay(RunOptions& options) {
   return true;
 }
 
-bool ReplayEndedAsRecorded(long frames, uint64_t hash, long framesLimit) {
+bool ReplayEndedAsRecorded(long frames, uint64_t hash) {
   if (!gReplaying || gEndFrames < 0) return true;
   // Stopped short on purpose (--frames): nothing to compare.
-  if (framesLimit >= 0 && frames == framesLimit && frames < gEndFrames) return true;
+  if (gStopAt >= 0 && frames == gStopAt && frames < gEndFrames) return true;
   if (frames == gEndFrames && hash == gEndHash) return true;
   std::fprintf(stderr,
                "varko-zeel: the replay did not end as it was recorded: frame %ld, state %016llx "
