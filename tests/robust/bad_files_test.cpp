@@ -639,11 +639,11 @@ std::string Record(const Harness& h, const std::string& name) {
 }
 
 // With stdin, stdout and stderr closed at start the outputs are opened on
-// other descriptors: the warnings (every asset is missing) go nowhere, and
+// other descriptors: the warnings (every sound is missing) go nowhere, and
 // the state dump and the recording hold only themselves.
 TEST(BadFiles, ClosedStandardDescriptorsAreNotTakenByOutputs) {
   Harness h;
-  Harness::Sh("rm -rf '" + h.Path("Data") + "'");
+  Harness::Sh("rm -rf '" + h.Path("Data/Sound") + "' '" + h.Path("Data/Music") + "'");
   h.WriteText("walk.txt", kWalk);
   for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
     SCOPED_TRACE(closed);
@@ -850,9 +850,6 @@ TEST(BadFiles, LongScriptCostsAboutItsSize) {
   GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, which the peak would count";
 #else
   Harness h;
-  // Without pictures and sounds, whose loading on threads moves the peak
-  // by more than the script.
-  Harness::Sh("rm -rf '" + h.Path("Data") + "'");
   std::string script;
   for (long f = 1; script.size() < (16u << 20); f += 2) {
     script += std::to_string(f) + " down Right\n";
@@ -860,8 +857,11 @@ TEST(BadFiles, LongScriptCostsAboutItsSize) {
   }
   h.WriteText("long.txt", script);
   h.WriteText("short.txt", "1 down Right\n2 up Right\n");
-  const long base = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 2 --script short.txt");
-  const long peak = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 2 --script long.txt");
+  // Ended before the first frame: the script is read, the pictures and
+  // sounds (whose loading on threads moves the peak by more than the
+  // script) are not.
+  const long base = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 0 --script short.txt");
+  const long peak = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 0 --script long.txt");
   ASSERT_GT(base, 0);
   ASSERT_GT(peak, 0);
   // Each line is one event of 16 bytes, about the line's length.
