@@ -174,18 +174,21 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
 
 // ---- files larger than anything the game uses -------------------------------
 
+// A PNG chunk: its length (or the one it claims), type, data and CRC.
+std::string PngChunk(const char* type, const std::string& data, uint32_t claimed = 0) {
+  std::string c;
+  const uint32_t n = claimed ? claimed : static_cast<uint32_t>(data.size());
+  for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
+  c += std::string(type, 4) + data;
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(data.size() + 4)));
+  for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
+  return c;
+}
+
 // A real 1-bit grey PNG of side x side pixels, all black: a few tens of
 // kilobytes for 16384 x 16384.
 [[maybe_unused]] std::string OneBitPng(uint32_t side) {  // unused under the sanitizers
-  auto chunk = [](const char* type, const std::string& data) {
-    std::string c;
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
-    c += std::string(type, 4) + data;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), n + 4));
-    for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
-    return c;
-  };
   std::string ihdr;
   for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(side >> (8 * i));
   ihdr += ihdr;
@@ -206,7 +209,7 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
     } while (z.avail_out == 0);
   }
   deflateEnd(&z);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", "");
 }
 
 // A truthful 16384 x 16384 picture in 32 KB used to cost 2 GB and seconds of
@@ -367,16 +370,6 @@ long PeakMegabytes() {
   std::exit(before > 0 && grown < 64 ? 0 : 1);
 }
 
-std::string PngChunk(const char* type, const std::string& data, uint32_t claimed = 0) {
-  std::string c;
-  const uint32_t n = claimed ? claimed : static_cast<uint32_t>(data.size());
-  for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
-  c += std::string(type, 4) + data;
-  const uint32_t crc = static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(data.size() + 4)));
-  for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
-  return c;
-}
 
 // Deflated zeros, `megabytes` of them once inflated (about a thousandth of
 // that packed).
