@@ -186,6 +186,27 @@ std::string PngChunk(const char* type, const std::string& data, uint32_t claimed
   return c;
 }
 
+// `piece` deflated `times` over, in one stream (a thousandth or so of its
+// inflated size for zeros).
+std::string Deflated(const std::string& piece, long times) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string packed;
+  unsigned char out[65536];
+  for (long i = 0; i <= times; ++i) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = i < times ? static_cast<uInt>(piece.size()) : 0;
+    do {
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, i < times ? Z_NO_FLUSH : Z_FINISH);
+      packed.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return packed;
+}
+
 // A real 1-bit grey PNG of side x side pixels, all black: a few tens of
 // kilobytes for 16384 x 16384.
 [[maybe_unused]] std::string OneBitPng(uint32_t side) {  // unused under the sanitizers
@@ -193,22 +214,7 @@ std::string PngChunk(const char* type, const std::string& data, uint32_t claimed
   for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(side >> (8 * i));
   ihdr += ihdr;
   ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
-  z_stream z{};
-  deflateInit(&z, 9);
-  const std::string row(1 + (side + 7) / 8, '\0');
-  std::string idat;
-  unsigned char out[65536];
-  for (uint32_t y = 0; y <= side; ++y) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-    z.avail_in = y < side ? static_cast<uInt>(row.size()) : 0;
-    do {
-      z.next_out = out;
-      z.avail_out = sizeof out;
-      deflate(&z, y < side ? Z_NO_FLUSH : Z_FINISH);
-      idat.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
+  const std::string idat = Deflated(std::string(1 + (side + 7) / 8, '\0'), side);
   return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", "");
 }
 
@@ -371,27 +377,6 @@ long PeakMegabytes() {
 }
 
 
-// Deflated zeros, `megabytes` of them once inflated (about a thousandth of
-// that packed).
-std::string DeflatedZeros(int megabytes) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  const std::string zeros(1 << 20, '\0');
-  std::string packed;
-  unsigned char out[65536];
-  for (int i = 0; i <= megabytes; ++i) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    z.avail_in = i < megabytes ? static_cast<uInt>(zeros.size()) : 0;
-    do {
-      z.next_out = out;
-      z.avail_out = sizeof out;
-      deflate(&z, i < megabytes ? Z_NO_FLUSH : Z_FINISH);
-      packed.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return packed;
-}
 
 // Small pictures whose text, suggested palette or unknown chunks claim (or
 // inflate to) hundreds of megabytes: each stays within 64 MB, and the
@@ -407,7 +392,8 @@ TEST_F(Loaders, SmallPngsCostLittleWhateverTheirChunksClaim) {
            static_cast<uLong>(raw.size()));
   packed.resize(packedSize);
   const std::string idat = PngChunk("IDAT", packed), iend = PngChunk("IEND", "");
-  const std::string bomb = std::string("Comment\0\0", 9) + DeflatedZeros(300);
+  const std::string inflatesTo300Mb = Deflated(std::string(1 << 20, '\0'), 300);
+  const std::string bomb = std::string("Comment\0\0", 9) + inflatesTo300Mb;
   struct Case {
     const char* what;
     std::string file;
@@ -421,7 +407,7 @@ TEST_F(Loaders, SmallPngsCostLittleWhateverTheirChunksClaim) {
       {"an unknown chunk claiming 0x7fffffff bytes", sig + ihdr + PngChunk("vzXx", "", 0x7fffffffu), false},
       {"zTXt inflating to 300 MB", sig + ihdr + PngChunk("zTXt", bomb) + idat + iend, true},
       {"iTXt inflating to 300 MB",
-       sig + ihdr + PngChunk("iTXt", std::string("Comment\0\x01\0\0\0", 12) + DeflatedZeros(300)) + idat + iend,
+       sig + ihdr + PngChunk("iTXt", std::string("Comment\0\x01\0\0\0", 12) + inflatesTo300Mb) + idat + iend,
        true},
   };
   for (const Case& c : cases) {
