@@ -175,6 +175,14 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
 // ---- files larger than anything the game uses -------------------------------
 
 // A PNG chunk: its length (or the one it claims), type, data and CRC.
+// What LoadWithin64Mb measured, for the test's output.
+void PrintPeak(const char* what, size_t bytes) {
+  std::ifstream in("peak.txt");
+  std::string grown;
+  in >> grown;
+  std::printf("  %s (%zu bytes): peak grew by %s MB\n", what, bytes, grown.c_str());
+}
+
 std::string PngChunk(const char* type, const std::string& data, uint32_t claimed = 0) {
   std::string c;
   const uint32_t n = claimed ? claimed : static_cast<uint32_t>(data.size());
@@ -361,7 +369,7 @@ long PeakMegabytes() {
 }
 
 // In a child of its own (a fresh peak): loads the file and exits 0 when the
-// peak grew by less than 64 MB, else 1 with the growth printed.
+// peak grew by less than 64 MB, else 1; the growth is left in peak.txt.
 [[noreturn]] void LoadWithin64Mb(const char* path, bool sound) {
   SetUpMemory();  // as the game does at start
   const long before = PeakMegabytes();
@@ -372,7 +380,10 @@ long PeakMegabytes() {
     LoadPicture(path);
   }
   const long grown = PeakMegabytes() - before;
-  std::fprintf(stderr, "peak grew by %ld MB\n", grown);
+  if (std::FILE* f = std::fopen("peak.txt", "w")) {
+    std::fprintf(f, "%ld", grown);
+    std::fclose(f);
+  }
   std::exit(before > 0 && grown < 64 ? 0 : 1);
 }
 
@@ -415,6 +426,7 @@ TEST_F(Loaders, SmallPngsCostLittleWhateverTheirChunksClaim) {
     ASSERT_LT(c.file.size(), 400000u);
     Write("small.png", c.file);
     EXPECT_EXIT(LoadWithin64Mb("small.png", false), ::testing::ExitedWithCode(0), "");
+    PrintPeak(c.what, c.file.size());
     testing::internal::CaptureStderr();
     const int picture = LoadPicture("small.png");
     const std::string err = testing::internal::GetCapturedStderr();
@@ -450,6 +462,7 @@ TEST_F(Loaders, SmallOggsClaimingMinutesCostWhatTheyHold) {
     SCOPED_TRACE(c.what);
     Write("small.ogg", OggWith(original, -1, c.rate, c.granule));
     EXPECT_EXIT(LoadWithin64Mb("small.ogg", true), ::testing::ExitedWithCode(0), "");
+    PrintPeak(c.what, original.size());
   }
 }
 
