@@ -140,14 +140,17 @@ void WriteDump(std::FILE* f) {
     std::fprintf(f, "{\"frame\":%ld,\"millisecs\":%d}", PresentCount(), MilliSecs());
 }
 
-// FNV-1a over the state as --dump-state writes it: what a replay's end
-// line holds.
+// FNV-1a over the state as --dump-state writes it (the game's state only,
+// whatever the run dumps): what a replay's end line holds.
 uint64_t StateHash() {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* f = open_memstream(&text, &size);
   if (!f) return 0;
+  const bool screen = gOptions.dumpScreen;
+  gOptions.dumpScreen = false;
   WriteDump(f);
+  gOptions.dumpScreen = screen;
   std::fclose(f);
   uint64_t h = 14695981039346656037ull;
   for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;

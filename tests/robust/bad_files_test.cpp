@@ -717,6 +717,7 @@ TEST(BadFiles, ReplaysCheckTheirHeaderAndTheirEnd) {
   const Case cases[] = {
       {"the whole recording", whole, "", 0, ""},
       {"stopped short on purpose", whole, "--frames 100", 0, ""},
+      {"dumping the screen state too", whole, "--dump-screen", 0, ""},
       {"an empty file", "", "", 2, "no \"#! seed\" line"},
       {"no header", noHeader, "", 2, "no \"#! seed\" line"},
       {"cut in the middle", cut, "", 2, "no end line"},
