@@ -3,15 +3,16 @@
 // worker pool.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ogg_encoder.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 
@@ -28,67 +29,32 @@ const std::string& ClipPath() {
     std::string p = (std::filesystem::temp_directory_path() /
                      ("vz_audio_bench_" + std::to_string(getpid()) + ".ogg"))
                         .string();
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, kRate, 0.5f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_packet h0, h1, h2, op;
-    ogg_page og;
-    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
-    ogg_stream_packetin(&os, &h0);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    auto page = [&] {
-      std::fwrite(og.header, 1, og.header_len, f);
-      std::fwrite(og.body, 1, og.body_len, f);
-    };
-    while (ogg_stream_flush(&os, &og)) page();
+    oggenc::Settings set;
+    set.channels = 2;
+    set.rate = kRate;
+    set.quality = 0.5f;
+    set.serial = 7;
     uint32_t noise = 1;
-    const int frames = kClipSeconds * kRate;
-    for (int at = 0; at <= frames; at += 1024) {
-      const int n = std::min(1024, frames - at);
-      if (n > 0) {
-        float** buf = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; ++i) {
-          const double t = static_cast<double>(at + i) / kRate;
-          noise = noise * 1664525u + 1013904223u;
-          const double hiss = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.05;
-          const double chord = 0.2 * std::sin(2 * kPi * 220 * t) + 0.15 * std::sin(2 * kPi * 277 * t) +
-                               0.1 * std::sin(2 * kPi * 330 * t * (1 + 0.01 * std::sin(t)));
-          buf[0][i] = static_cast<float>(chord + hiss);
-          buf[1][i] = static_cast<float>(0.8 * chord - hiss);
-        }
+    auto source = [&](long long frame, int count, float* const* out) {
+      for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(frame + i) / kRate;
+        noise = noise * 1664525u + 1013904223u;
+        const double hiss = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.05;
+        const double chord = 0.2 * std::sin(2 * kPi * 220 * t) + 0.15 * std::sin(2 * kPi * 277 * t) +
+                             0.1 * std::sin(2 * kPi * 330 * t * (1 + 0.01 * std::sin(t)));
+        out[0][i] = static_cast<float>(chord + hiss);
+        out[1][i] = static_cast<float>(0.8 * chord - hiss);
       }
-      vorbis_analysis_wrote(&vd, n);
-      while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-          ogg_stream_packetin(&os, &op);
-          while (ogg_stream_pageout(&os, &og)) page();
-        }
-      }
-      if (n <= 0) break;
-    }
-    while (ogg_stream_flush(&os, &og)) page();
+    };
+    std::vector<unsigned char> bytes;
+    if (!oggenc::Encode(kClipSeconds * kRate, source, set, bytes)) std::abort();
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
     std::fclose(f);
     static struct Remove {
       std::string p;
       ~Remove() { std::remove(p.c_str()); }
     } remove{p};
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return p;
   }();
   return path;

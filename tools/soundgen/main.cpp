@@ -6,7 +6,7 @@
 //
 // Scores are rendered on parallel threads; the output depends only on the
 // scores (fixed stream serial numbers, seeded noise).
-#include <vorbis/vorbisenc.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "ogg_encoder.h"
 #include "score.h"
 #include "synth.h"
 
@@ -136,10 +137,6 @@ void WriteWav(const fs::path& path, const Audio& a) {
   if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
-// Encodes main + post and ends the stream at the last sample of `main`: the
-// decoder trims the rest, so the encoder never sees the cliff at the end of a
-// loop (its start needs nothing: libvorbis extrapolates backwards there, and
-// decoding matches the source there as well as anywhere else).
 // Decodes an encoded stream (libvorbis' own synthesis, trimming included)
 // and returns its highest sample: the encoder can overshoot the source's
 // peaks, and only the decoded file tells by how much.
@@ -198,78 +195,32 @@ float DecodedPeak(const std::vector<unsigned char>& bytes) {
   return peak;
 }
 
+// Encodes main + post and ends the stream at the last sample of `main`: the
+// decoder trims the rest, so the encoder never sees the cliff at the end of a
+// loop (its start needs nothing: libvorbis extrapolates backwards there, and
+// decoding matches the source there as well as anywhere else).
 std::vector<unsigned char> EncodeOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t serial) {
+  oggenc::Settings set;
+  set.channels = 2;
+  set.rate = kRate;
+  set.quality = static_cast<float>(quality);
+  set.serial = serial;
+  set.tags = {{"TITLE", path.stem().string()}, {"ARTIST", "Varko Zeel soundgen"}};
+  const long long main = static_cast<long long>(rd.main.size());
+  set.endFrame = main;
+  auto source = [&](long long frame, int count, float* const* out) {
+    for (int i = 0; i < count; ++i) {
+      const long long at = frame + i;
+      const Audio& a = at < main ? rd.main : rd.post;
+      const size_t k = static_cast<size_t>(at < main ? at : at - main);
+      out[0][i] = a.l[k];
+      out[1][i] = a.r[k];
+    }
+  };
   std::vector<unsigned char> bytes;
-  auto page = [&](const ogg_page& og) {
-    bytes.insert(bytes.end(), og.header, og.header + og.header_len);
-    bytes.insert(bytes.end(), og.body, og.body + og.body_len);
-  };
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kRate, static_cast<float>(quality)) != 0)
-    throw std::runtime_error("vorbis_encode_init_vbr failed");
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "TITLE", path.stem().string().c_str());
-  vorbis_comment_add_tag(&vc, "ARTIST", "Varko Zeel soundgen");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, static_cast<int>(serial));
-  {
-    ogg_packet h, hc, hcode;
-    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &hc);
-    ogg_stream_packetin(&os, &hcode);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) page(og);
-  }
-  const long long total = static_cast<long long>(rd.main.size());
-  bool done = false;
-  auto drain = [&]() {
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        if (done) continue;
-        if (op.granulepos >= 0) {
-          if (op.granulepos >= total) {
-            op.granulepos = total;
-            op.e_o_s = 1;
-            done = true;
-          }
-        }
-        ogg_stream_packetin(&os, &op);
-        ogg_page og;
-        while (done ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) page(og);
-      }
-    }
-  };
-  auto feed = [&](const Audio& a) {
-    const size_t chunk = 4096;
-    for (size_t at = 0; at < a.size(); at += chunk) {
-      size_t n = std::min(chunk, a.size() - at);
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      std::memcpy(buf[0], a.l.data() + at, n * sizeof(float));
-      std::memcpy(buf[1], a.r.data() + at, n * sizeof(float));
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      drain();
-    }
-  };
-  feed(rd.main);
-  feed(rd.post);
-  vorbis_analysis_wrote(&vd, 0);
-  drain();
-  if (!done) throw std::runtime_error(path.string() + ": encoder ended early");
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  std::string error;
+  if (!oggenc::Encode(main + static_cast<long long>(rd.post.size()), source, set, bytes, &error))
+    throw std::runtime_error(path.string() + ": " + error);
   return bytes;
 }
 
