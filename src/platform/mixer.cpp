@@ -30,8 +30,9 @@
 // changes nothing, so tunes hand over with no gap whatever the frame timing.
 //
 // Voices: an effect marked grouped (SetSoundVoicing) shares one level with
-// the other voices of the same sound sounding with it, 1/sqrt(n) each, so a
-// crowd of coins or jumps is as loud as one. One marked to take over silences
+// the other voices of its kind (the same sound, or sounds named to share its
+// crowd) sounding with it, 1/n each, so a crowd of coins or jumps is no
+// louder than one; the crowd thins out over a second after they end. One marked to take over silences
 // (in 6 ms) an earlier voice of the same sound heard from nearly the same
 // place when it starts: the same player's next jump, ring or roll, as far as
 // a mixer can tell players apart. A voice taken over stays busy, silent, to
@@ -68,7 +69,7 @@ constexpr int CHANNELS = 256;
 constexpr int BLOCK = 1024;
 constexpr int AHEAD = 64;  // frames summed before they are sent: the limiter's look-ahead
 constexpr int RAMP = 256;  // a voice's level glides this many frames (6 ms) to a new one
-constexpr float TAKEOVER_SPAN = 0.35f;  // "the same place": pans this close
+constexpr float TAKEOVER_SPAN = 0.6f;  // "the same place": pans this close
 
 enum : int { CH_IDLE = 0, CH_PAUSED, CH_PLAYING };
 
@@ -122,6 +123,9 @@ unsigned gLastCueSerial = 0;
 float gGroupGain[SOUND_GROUPS] = {1.0f, 1.0f};  // the player's volumes
 std::vector<unsigned char> gGroupOf;            // by sound handle; set at start-up
 std::vector<unsigned char> gVoicingOf;          // by sound handle; set at start-up
+std::vector<float> gCrowd;  // by sound handle: how many voices of it are heard together
+std::vector<int> gCrowdOf;  // by sound handle: the sound whose crowd it is heard in
+std::vector<int> gCount;    // by sound handle: voices sounding (scratch)
 
 // The limiter: the gain's envelope (instant fall, slow return) and the last
 // AHEAD values of it, whose mean is the gain applied.
@@ -352,7 +356,16 @@ void SumAhead(Channel& c) {
   CountAhead(AHEAD, 0);
 }
 
+size_t CrowdOf(int sound) { return static_cast<size_t>(gCrowdOf[static_cast<size_t>(sound)]); }
+
 bool Voiced(const Channel& c) { return c.state == CH_PLAYING && c.data && c.voicing != VOICE_PLAIN; }
+
+// The level each voice of a crowd of n of one sound plays at: 1/n, so that
+// the crowd is no louder than one. The crowd is the voices sounding, and
+// thins out slowly (a quarter of a second) after they end, so that a flurry
+// of short ones is heard as one.
+float SharedLevel(float crowd) { return 1.0f / std::max(crowd, 1.0f); }
+constexpr float CROWD_RELEASE = 1.0f;  // s
 
 void Glide(Channel& c, float target) {
   if (target == c.voiceTarget) return;
@@ -363,7 +376,7 @@ void Glide(Channel& c, float target) {
 
 // Once a block: voices taken over, and the level each voice of a sound
 // shares with the others sounding with it.
-void ManageVoices() {
+void ManageVoices(int frames) {
   int active[CHANNELS];
   int n = 0;
   for (int i = 1; i <= CHANNELS; ++i)
@@ -373,19 +386,27 @@ void ManageVoices() {
     if (!f.fresh || f.voicing != VOICE_TAKES_OVER) continue;
     for (int b = 0; b < n; ++b) {
       Channel& o = gCh[active[b]];
-      if (!o.fresh && !o.takenOver && o.sound == f.sound && std::fabs(o.pan - f.pan) <= TAKEOVER_SPAN) o.takenOver = true;
+      if (!o.fresh && !o.takenOver && o.sound == f.sound && std::fabs(o.pan - f.pan) <= TAKEOVER_SPAN) {
+        o.takenOver = true;
+        // The newcomer counted it in the crowd when it started.
+        float& crowd = gCrowd[CrowdOf(o.sound)];
+        crowd = std::max(0.0f, crowd - 1.0f);
+      }
     }
+  }
+  for (size_t k = 0; k < gCount.size(); ++k) gCount[k] = 0;
+  for (int a = 0; a < n; ++a)
+    if (!gCh[active[a]].takenOver) ++gCount[CrowdOf(gCh[active[a]].sound)];
+  const float keep = std::exp(-static_cast<float>(frames) / (CROWD_RELEASE * 44100.0f));
+  for (size_t k = 0; k < gCrowd.size(); ++k) {
+    const float now = static_cast<float>(gCount[k]);
+    gCrowd[k] = now >= gCrowd[k] ? now : now + (gCrowd[k] - now) * keep;
+    if (gCrowd[k] < 0.001f) gCrowd[k] = 0.0f;
   }
   for (int a = 0; a < n; ++a) {
     Channel& c = gCh[active[a]];
     c.fresh = false;
-    if (c.takenOver) {
-      Glide(c, 0.0f);
-      continue;
-    }
-    int together = 0;
-    for (int b = 0; b < n; ++b) together += gCh[active[b]].sound == c.sound && !gCh[active[b]].takenOver;
-    Glide(c, 1.0f / std::sqrt(static_cast<float>(std::max(together, 1))));
+    Glide(c, c.takenOver ? 0.0f : SharedLevel(gCrowd[CrowdOf(c.sound)]));
   }
 }
 
@@ -440,13 +461,16 @@ int Start(const char* call, int sound, int channel, bool paused) {
         if (ch.voicing != VOICE_PLAIN) {
           // Joins the others of its sound at their shared level at once;
           // those started since the last block (not heard yet) join it too.
+          const size_t kind = CrowdOf(sound);
           int together = 1;
           for (int c = 1; c <= CHANNELS; ++c)
-            together += c != result && Voiced(gCh[c]) && gCh[c].sound == sound && !gCh[c].takenOver;
-          ch.voice = 1.0f / std::sqrt(static_cast<float>(together));
+            together += c != result && Voiced(gCh[c]) && CrowdOf(gCh[c].sound) == kind && !gCh[c].takenOver;
+          float& crowd = gCrowd[kind];
+          crowd = std::max(crowd, static_cast<float>(together));
+          ch.voice = SharedLevel(crowd);
           for (int c = 1; c <= CHANNELS; ++c) {
             Channel& o = gCh[c];
-            if (c == result || !Voiced(o) || o.sound != sound || o.takenOver || !o.fresh) continue;
+            if (c == result || !Voiced(o) || CrowdOf(o.sound) != kind || o.takenOver || !o.fresh) continue;
             AddAhead(o, o.gainL * (ch.voice - o.voice), o.gainR * (ch.voice - o.voice));
             o.voice = o.voiceTarget = ch.voice;
             o.voiceLeft = 0;
@@ -630,11 +654,20 @@ void SetSoundGroup(int sound, int group) {
   gGroupOf[sound] = static_cast<unsigned char>(group);
 }
 
-void SetSoundVoicing(int sound, int voicing) {
-  if (sound < 1 || voicing < VOICE_PLAIN || voicing > VOICE_TAKES_OVER) return;
+void SetSoundVoicing(int sound, int voicing, int crowdOf) {
+  if (sound < 1 || voicing < VOICE_PLAIN || voicing > VOICE_TAKES_OVER || crowdOf < 0) return;
   std::lock_guard<std::mutex> l(gMix);
-  if (gVoicingOf.size() <= static_cast<size_t>(sound)) gVoicingOf.resize(static_cast<size_t>(sound) + 1, VOICE_PLAIN);
+  const size_t need = static_cast<size_t>(std::max(sound, crowdOf)) + 1;
+  if (gVoicingOf.size() < need) {
+    const size_t had = gVoicingOf.size();
+    gVoicingOf.resize(need, VOICE_PLAIN);
+    gCrowd.resize(need, 0.0f);
+    gCount.resize(need, 0);
+    gCrowdOf.resize(need);
+    for (size_t k = had; k < need; ++k) gCrowdOf[k] = static_cast<int>(k);
+  }
   gVoicingOf[sound] = static_cast<unsigned char>(voicing);
+  gCrowdOf[sound] = crowdOf ? crowdOf : sound;
 }
 
 void SetGroupVolume(int group, float volume) {
@@ -664,7 +697,7 @@ void MixAudio(int16_t* out, int frameCount) {
     const int n = std::min(frameCount, BLOCK);
     std::fill(gAcc + 2 * AHEAD, gAcc + 2 * (AHEAD + n), 0.0f);
     ++gPass;
-    ManageVoices();
+    ManageVoices(n);
     bool any = false;
     for (int c = 1; c <= CHANNELS; ++c) {
       Channel& ch = gCh[c];

@@ -28,8 +28,8 @@ TEST_F(AudioTest, VoicesOfOneSoundShareOneLevelAndPlainSoundsDoNot) {
   } cases[] = {
       {VOICE_PLAIN, 4, 4000},    // every play in full
       {VOICE_GROUPED, 1, 1000},  // alone: untouched
-      {VOICE_GROUPED, 4, 2000},  // 1/sqrt(4) each
-      {VOICE_GROUPED, 2, 1414},
+      {VOICE_GROUPED, 4, 1000},  // a quarter each: the crowd as loud as one
+      {VOICE_GROUPED, 2, 1000},
   };
   for (const auto& c : cases) {
     const int sound = ConstantSound(1000, 1000, 20000, 0);
@@ -68,7 +68,7 @@ TEST_F(AudioTest, ALaterPlayFromTheSamePlaceTakesOverAndTheEarlierStaysBusy) {
     Mix(kSettle);
     const std::vector<int16_t> both = Mix(256);
     // Taken over, only the second sounds, in full; otherwise the two share.
-    const double s = c.takesOver ? 0.0 : 1.0 / std::sqrt(2.0), t = c.takesOver ? 1.0 : s;
+    const double s = c.takesOver ? 0.0 : 0.5, t = c.takesOver ? 1.0 : s;
     EXPECT_NEAR(both[0], one[0] * s + two[0] * t, 2) << c.first << " then " << c.second;
     EXPECT_NEAR(both[1], one[1] * s + two[1] * t, 2) << c.first << " then " << c.second;
     EXPECT_TRUE(ChannelPlaying(a)) << "taken over or not, it plays on to its end";
@@ -85,8 +85,8 @@ TEST_F(AudioTest, PlaysStartedTogetherBothSound) {
   SetChannelPan(a, 0.0f);
   SetChannelPan(b, 0.0f);
   const std::vector<int16_t> mix = Mix(kSettle + 64);
-  EXPECT_EQ(Level(mix, 0, 64), 1414) << "two at once share from the start";
-  EXPECT_EQ(Level(mix, kSettle, kSettle + 64), 1414) << "and neither takes the other over";
+  EXPECT_EQ(Level(mix, 0, 64), 1000) << "two at once share from the start";
+  EXPECT_EQ(Level(mix, kSettle, kSettle + 64), 1000) << "and neither takes the other over";
 }
 
 TEST_F(AudioTest, LimiterTurnsDownAheadOfAPeakAndNeverFlattensIt) {
@@ -124,4 +124,26 @@ TEST_F(AudioTest, LimiterTurnsDownAheadOfAPeakAndNeverFlattensIt) {
   EXPECT_LT(peak, 27571) << "held under -1.5 dBFS";
   EXPECT_GT(peak, 23198) << "still loud";
   EXPECT_LT(longest, 3) << "no flat run at the top";
+}
+
+TEST_F(AudioTest, ACrowdThinsOutOverASecondAndKindsShareIt) {
+  const int ring = ConstantSound(1000, 1000, 4410, 0), scatter = ConstantSound(1000, 1000, 4410, 0);
+  SetSoundVoicing(ring, VOICE_GROUPED);
+  SetSoundVoicing(scatter, VOICE_GROUPED, ring);  // heard in the rings' crowd
+  PlaySound(ring);
+  PlaySound(scatter);
+  const std::vector<int16_t> two = Mix(4410 + 64);
+  EXPECT_EQ(Level(two, 0, 4410), 1000) << "two of one kind share one level";
+  // Both ended: a ring right after is still heard in a crowd of nearly
+  // two, one a few seconds later in full.
+  const std::vector<int> waits = {0, 4 * 44100};
+  int levels[2];
+  for (int k = 0; k < 2; ++k) {
+    Mix(waits[k] + 1);
+    PlaySound(ring);
+    levels[k] = Mix(64)[0];
+    Mix(4410);
+  }
+  EXPECT_NEAR(levels[0], 500, 30);
+  EXPECT_EQ(levels[1], 1000);
 }
