@@ -1,9 +1,11 @@
 // The sound layer's costs: mixing (goal: 32 channels for one second of sound
-// in under 1% of a core) and Vorbis decoding throughput, alone and on the
-// worker pool.
+// in under 1% of a core), the limiter's share of it (at most 5%, working on
+// every frame) and Vorbis decoding throughput, alone and on the worker pool.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +90,70 @@ void BM_MixOneSecond32Channels(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixOneSecond32Channels)->Unit(benchmark::kMillisecond);
+
+// What the limiter costs: the same 32 channels mixed for three seconds, quiet
+// (the sum under the knee: the limiter rests), a little over the knee now
+// and then (as in play: soundcheck's renders have it at work for 1-10% of
+// the time), and far over it all along. The mixing is the
+// same; the difference is the limiter's.
+void BM_LimiterShareOfMixing(benchmark::State& state) {
+  constexpr int kSeconds = 3;
+  auto noise = [](int amplitude, int loudFrames) {
+    std::vector<int16_t> s(kSeconds * kRate * 2);
+    uint32_t x = 9;
+    for (size_t i = 0; i < s.size(); ++i) {
+      x = x * 1664525u + 1013904223u;
+      const int a = static_cast<int>(i / 2) < loudFrames ? amplitude : 400;
+      s[i] = static_cast<int16_t>(static_cast<int>((x >> 16) % (2 * a + 1)) - a);
+    }
+    return CreateSound(s.data(), kSeconds * kRate, 1);
+  };
+  for (int c = 1; c <= 256; ++c) StopChannel(c);
+  // In play the sum goes a dB or two over the knee now and then: so loud
+  // for 20 ms of every 3 s; with its return the limiter is at work about a
+  // tenth of the time, as in the busiest render of scripts/soundcheck.
+  const int quiet = noise(400, 0), play = noise(2600, kRate / 50), loud = noise(12000, kSeconds * kRate);
+  std::vector<int16_t> out(kRate * 2);  // a second at a time
+  auto second = [&](int sound) {
+    int channels[32];
+    for (int i = 0; i < 32; ++i) {
+      channels[i] = PlaySound(sound);
+      SetChannelPan(channels[i], -1.0f + static_cast<float>(i) / 16.0f);
+    }
+    // This thread's own time: the other cores' load does not count.
+    auto cpu = [] {
+      timespec t;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double t0 = cpu();
+    for (int k = 0; k < 4 * kSeconds; ++k) MixAudio(out.data(), kRate / 4);
+    const double s = cpu() - t0;
+    for (int c : channels) StopChannel(c);
+    MixAudio(out.data(), 4096);  // the limiter comes to rest
+    benchmark::DoNotOptimize(out.data());
+    return s;
+  };
+  double q = 0, p = 0, l = 0;
+  long long working = 0, frames = 0;
+  for (auto _ : state) {
+    q += second(quiet);
+    const MixerStats before = GetMixerStats();
+    p += second(play);
+    const MixerStats after = GetMixerStats();
+    working += after.working - before.working;
+    frames += after.frames - before.frames;
+    l += second(loud);
+  }
+  state.counters["play_at_work"] = frames ? static_cast<double>(working) / static_cast<double>(frames) : 0.0;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["quiet_ms"] = 1e3 * q / n / kSeconds;  // a second of mixing
+  state.counters["play_ms"] = 1e3 * p / n / kSeconds;
+  state.counters["loud_ms"] = 1e3 * l / n / kSeconds;
+  state.counters["limiter_share"] = p > 0 ? std::max(0.0, (p - q) / p) : 0.0;
+  state.counters["limiter_share_always"] = l > 0 ? std::max(0.0, (l - q) / l) : 0.0;
+}
+BENCHMARK(BM_LimiterShareOfMixing)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // One sound decoded by itself (the thread that asks for it decodes it when
 // no worker has begun). Sounds are never freed, hence the fixed counts.

@@ -113,10 +113,10 @@ bool AudioFinish() {
       // Since the run's start (the mixer's figures are the process's).
       const MixerStats m = GetMixerStats();
       std::FILE* f = std::fopen(stats.c_str(), "w");
-      const bool wrote = f && std::fprintf(f, "frames %lld\npeak_in %.1f\nover_1db %lld\nover_3db %lld\nleast_gain %.6f\n",
+      const bool wrote = f && std::fprintf(f, "frames %lld\npeak_in %.1f\nover_1db %lld\nover_3db %lld\nleast_gain %.6f\nworking %lld\n",
                                            m.frames - gStatsBase.frames, static_cast<double>(m.peakIn),
                                            m.over1dB - gStatsBase.over1dB, m.over3dB - gStatsBase.over3dB,
-                                           static_cast<double>(m.leastGain)) > 0;
+                                           static_cast<double>(m.leastGain), m.working - gStatsBase.working) > 0;
       if (!f || std::fclose(f) != 0 || !wrote) {
         std::fprintf(stderr, "varko-zeel: cannot write %s\n", stats.c_str());
         ok = false;

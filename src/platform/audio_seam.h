@@ -14,19 +14,6 @@ void AudioAdvanceTo(int ms);
 // False (with a message) when --audio-out could not be written whole.
 bool AudioFinish();
 
-// ---- implemented by the mixer ---------------------------------------------------
-// What the limiter did since the process started: frames sent, the sum's
-// highest sample before it (full scale 32768), the frames it turned down by
-// more than 1 and 3 dB, and its lowest gain.
-struct MixerStats {
-  long long frames = 0;
-  float peakIn = 0.0f;
-  long long over1dB = 0;
-  long long over3dB = 0;
-  float leastGain = 1.0f;
-};
-MixerStats GetMixerStats();
-
 // ---- implemented by the back-end's sound device -------------------------------
 // Opens the device, which then pulls MixAudio by itself; false when there is
 // none (the game plays silent).

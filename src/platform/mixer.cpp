@@ -55,6 +55,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -129,14 +130,23 @@ std::vector<int> gCount;    // by sound handle: voices sounding (scratch)
 
 // The limiter: the gain's envelope (instant fall, slow return) and the last
 // AHEAD values of it, whose mean is the gain applied.
+// The limiter works on steps of STEP frames: the need of each step (its
+// loudest frame), the envelope (instant fall, slow return) and the mean of
+// its last STEPS_AHEAD values, which is the gain at the step's end; within a
+// step the gain moves in a straight line.
+constexpr int STEP = 8;
+constexpr int STEPS_AHEAD = AHEAD / STEP;
+constexpr int MAX_STEPS = (BLOCK + AHEAD) / STEP + 1;
 float gEnvelope = 1.0f;
-float gRing[AHEAD];
-double gRingSum = AHEAD;
+float gRing[STEPS_AHEAD];
+double gRingSum = STEPS_AHEAD;
 int gRingPos = 0;
-int gRingRest = AHEAD;  // ring entries at 1 in a row: the limiter rests at AHEAD
+int gRingRest = STEPS_AHEAD;  // steps at 1 in a row: the limiter rests at STEPS_AHEAD
 bool gRingReady = false;
-int gDeque[BLOCK + AHEAD];  // the sliding minimum's candidates
-float gNeed[BLOCK + AHEAD];  // the gain each frame of the sum needs
+float gGain = 1.0f;           // the gain at the end of the last step sent
+int gDeque[MAX_STEPS];        // the sliding minimum's candidates
+float gNeed[MAX_STEPS];       // the gain each step of the sum needs
+float gGainOf[BLOCK];         // the gain of each frame sent
 MixerStats gStats;
 
 // A resume this close to the leader's end waits for the end.
@@ -254,10 +264,34 @@ void Unsum(Channel& c) {
   c.ahead = 0;
 }
 
-inline int16_t Clip(float v) {
-  if (v >= 32767.0f) return 32767;
-  if (v <= -32768.0f) return -32768;
-  return static_cast<int16_t>(std::lrintf(v));
+// The largest magnitude among count floats, four lanes at a time (a
+// running max is one long chain of dependent steps otherwise).
+float PeakAbs(const float* x, int count) {
+  Floats4 hi = {0, 0, 0, 0}, lo = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Floats4 v;
+    std::memcpy(&v, x + i, sizeof v);
+    hi = v > hi ? v : hi;
+    lo = v < lo ? v : lo;
+  }
+  float top = std::max(std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])),
+                       -std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])));
+  for (; i < count; ++i) top = std::max(top, std::fabs(x[i]));
+  return top;
+}
+
+// Clamped to 16 bits and rounded to the nearest (ties to even, as lrintf):
+// adding and taking away 1.5 x 2^23 leaves the rounded value, in a loop
+// the compiler turns into vector code (lrintf is a library call a sample).
+inline float Rounded(float v) {
+  constexpr float kShift = 12582912.0f;
+  v = std::min(std::max(v, -32768.0f), 32767.0f);
+  return (v + kShift) - kShift;
+}
+
+void ClipInto(int16_t* out, const float* in, int count) {
+  for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>(static_cast<int32_t>(Rounded(in[i])));
 }
 
 // The cued channel that follows c, if the link still holds.
@@ -499,18 +533,37 @@ int Start(const char* call, int sound, int channel, bool paused) {
   return result;
 }
 
+// tanh on [0, 4] from a table (a straight line between its points), 4 and
+// over at tanh(4): the knee's shape at a table's cost, and under 1 always.
+struct TanhTable {
+  static constexpr int kPoints = 256;
+  static constexpr float kTop = 4.0f;
+  float v[kPoints + 1];
+  TanhTable() {
+    for (int k = 0; k <= kPoints; ++k) v[k] = static_cast<float>(std::tanh(kTop * k / kPoints));
+  }
+  float operator()(float x) const {
+    if (x >= kTop) return v[kPoints];
+    const float at = x * (kPoints / kTop);
+    const int k = static_cast<int>(at);
+    return v[k] + (v[k + 1] - v[k]) * (at - static_cast<float>(k));
+  }
+};
+const TanhTable kTanh;
+
 // The soft knee from KNEE up, never reaching CEILING: the gain a peak needs.
 inline float KneeGain(float peak) {
   if (peak <= KNEE) return 1.0f;
   const float span = CEILING - KNEE;
-  return (KNEE + span * std::tanh((peak - KNEE) / span)) / peak;
+  return (KNEE + span * kTanh((peak - KNEE) / span)) / peak;
 }
 
 void RestLimiter() {
   gEnvelope = 1.0f;
-  std::fill(gRing, gRing + AHEAD, 1.0f);
-  gRingSum = AHEAD;
-  gRingRest = AHEAD;
+  std::fill(gRing, gRing + STEPS_AHEAD, 1.0f);
+  gRingSum = STEPS_AHEAD;
+  gRingRest = STEPS_AHEAD;
+  gGain = 1.0f;
   gRingReady = true;
 }
 
@@ -518,49 +571,69 @@ void RestLimiter() {
 void LimitInto(int16_t* out, int n) {
   if (!gRingReady) RestLimiter();
   const int span = n + AHEAD;
-  float top = 0.0f;
-  for (int i = 0; i < 2 * span; ++i) top = std::max(top, std::fabs(gAcc[i]));
-  for (int i = 0; i < 2 * n; ++i) gStats.peakIn = std::max(gStats.peakIn, std::fabs(gAcc[i]));
+  float top = PeakAbs(gAcc, 2 * n);
+  gStats.peakIn = std::max(gStats.peakIn, top);
+  top = std::max(top, PeakAbs(gAcc + 2 * n, 2 * AHEAD));
   gStats.frames += n;
-  if (gRingRest >= AHEAD && top <= KNEE) {
-    for (int i = 0; i < 2 * n; ++i) out[i] = Clip(gAcc[i]);
+  if (gRingRest >= STEPS_AHEAD && top <= KNEE) {
+    ClipInto(out, gAcc, 2 * n);
     return;
   }
-  // Each frame's need; the least need within the look-ahead (a sliding
-  // minimum); that falls at once and climbs back with a 40 ms time
-  // constant; the gain sent is its mean over the last AHEAD frames, so it
-  // glides down before a peak and is at or under the peak's need there.
-  constexpr float release = 1.0f - 0.99943330f;  // 1 - exp(-1 / (0.04 * 44100))
-  for (int j = 0; j < span; ++j) gNeed[j] = KneeGain(std::max(std::fabs(gAcc[2 * j]), std::fabs(gAcc[2 * j + 1])));
+  // Each step's need; the least need within the look-ahead (a sliding
+  // minimum over the steps up to AHEAD frames on); that falls at once and
+  // climbs back with a 40 ms time constant; the gain is its mean over the
+  // last STEPS_AHEAD steps, so it glides down before a peak and is at or
+  // under the peak's need there.
+  constexpr float release = 1.0f - 0.99547537f;  // 1 - exp(-STEP / (0.04 * 44100))
+  gStats.working += n;
+  const int steps = (span + STEP - 1) / STEP;
+  for (int j = 0; j < steps; ++j) {
+    gNeed[j] = KneeGain(PeakAbs(gAcc + 2 * j * STEP, 2 * (std::min(span, (j + 1) * STEP) - j * STEP)));
+  }
   int head = 0, tail = 0;
   auto push = [&](int j) {
+    if (j >= steps) return;
     while (tail > head && gNeed[gDeque[tail - 1]] >= gNeed[j]) --tail;
     gDeque[tail++] = j;
   };
-  for (int j = 0; j < AHEAD - 1; ++j) push(j);
+  for (int j = 0; j < STEPS_AHEAD; ++j) push(j);
   float env = gEnvelope;
-  for (int i = 0; i < n; ++i) {
-    push(i + AHEAD - 1);
-    while (gDeque[head] < i) ++head;
-    const float need = gNeed[gDeque[head]];
+  for (int j = 0; j * STEP < n; ++j) {
+    push(j + STEPS_AHEAD);
+    while (gDeque[head] < j) ++head;
     env += (1.0f - env) * release;
-    if (env > 0.99995f) env = 1.0f;
-    env = std::min(env, need);
+    if (env > 0.998f) env = 1.0f;  // 0.02 dB from rest: at rest
+    env = std::min(env, gNeed[gDeque[head]]);
     gRingSum += static_cast<double>(env) - gRing[gRingPos];
     gRing[gRingPos] = env;
-    gRingPos = (gRingPos + 1) % AHEAD;
+    gRingPos = (gRingPos + 1) % STEPS_AHEAD;
     gRingRest = env == 1.0f ? gRingRest + 1 : 0;
-    if (gRingRest >= AHEAD) gRingSum = AHEAD;  // no drift once at rest
+    if (gRingRest >= STEPS_AHEAD) gRingSum = STEPS_AHEAD;  // no drift once at rest
+    const float end = gRingRest >= STEPS_AHEAD ? 1.0f : static_cast<float>(gRingSum * (1.0 / STEPS_AHEAD));
     // A sound started since the last block may bring a peak into frames
-    // read ahead before it was there: its own need holds it then.
-    const float g = std::min(gRingRest >= AHEAD ? 1.0f : static_cast<float>(gRingSum / AHEAD), gNeed[i]);
-    if (g < 0.8912509f) ++gStats.over1dB;  // -1 dB
-    if (g < 0.7079458f) ++gStats.over3dB;  // -3 dB
-    gStats.leastGain = std::min(gStats.leastGain, g);
-    out[2 * i] = Clip(gAcc[2 * i] * g);
-    out[2 * i + 1] = Clip(gAcc[2 * i + 1] * g);
+    // read ahead before it was there: the step's own need holds it then.
+    const float cap = gNeed[j];
+    const int from = j * STEP, to = std::min(n, from + STEP);
+    const float slope = (end - gGain) * (1.0f / STEP);
+    float* g = gGainOf + from;
+    for (int k = 0; k < to - from; ++k) g[k] = std::min(gGain + slope * static_cast<float>(k + 1), cap);
+    // The figures by the step: the gain is a straight line in it, so its
+    // least is at one end (or the cap) and its frames under a mark are
+    // counted only when the step crosses the mark.
+    const float least = std::min(std::min(g[0], g[to - from - 1]), cap);
+    gStats.leastGain = std::min(gStats.leastGain, least);
+    for (const auto& [mark, count] : {std::pair{0.8912509f, &gStats.over1dB}, std::pair{0.7079458f, &gStats.over3dB}}) {
+      if (least >= mark) continue;
+      for (int k = 0; k < to - from; ++k) *count += g[k] < mark;
+    }
+    gGain = to - from == STEP ? end : g[to - from - 1];
   }
   gEnvelope = env;
+  for (int i = 0; i < n; ++i) {
+    gAcc[2 * i] *= gGainOf[i];
+    gAcc[2 * i + 1] *= gGainOf[i];
+  }
+  ClipInto(out, gAcc, 2 * n);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "audio_fixture.h"
-#include "platform/audio_seam.h"
 #include "platform/test_hooks.h"
 
 namespace {

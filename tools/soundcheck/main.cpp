@@ -168,7 +168,7 @@ void PanGains(float volume, float pan, float& gl, float& gr) {
 // What the limiter did in a run (--mix-stats).
 struct LimiterStats {
   bool have = false;
-  double frames = 0, peakIn = 0, over1 = 0, over3 = 0, leastGain = 1;
+  double frames = 0, peakIn = 0, over1 = 0, over3 = 0, leastGain = 1, working = 0;
 };
 LimiterStats ReadStats(const std::string& path) {
   LimiterStats st;
@@ -182,6 +182,7 @@ LimiterStats ReadStats(const std::string& path) {
     else if (key == "over_1db") st.over1 = v;
     else if (key == "over_3db") st.over3 = v;
     else if (key == "least_gain") st.leastGain = v;
+    else if (key == "working") st.working = v;
   }
   return st;
 }
@@ -409,7 +410,7 @@ int Play(const std::string& wav, const std::string& musicWav, const std::string&
 // (named fourN) must keep the effects under the music.
 int Balance(const std::vector<std::string>& renders, const std::string& data, bool check) {
   std::printf("| Render | Jumps a second | Effects alone against the music alone, LU | Music louder in 3 s windows | Sum's peak before the limiter dBFS "
-              "| Most turned down dB | Over 1 dB | Longest run at the ceiling | True peak dBTP |\n|---|---|---|---|---|---|---|---|---|\n");
+              "| Most turned down dB | Over 1 dB | Limiter at work | Longest run at the ceiling | True peak dBTP |\n|---|---|---|---|---|---|---|---|---|---|\n");
   std::map<std::string, std::vector<double>> all;
   for (const std::string& r : renders) {
     // LEVEL=PREFIX: PREFIX.wav (full mix), PREFIX_music.wav, PREFIX_fx.wav,
@@ -424,10 +425,10 @@ int Balance(const std::vector<std::string>& renders, const std::string& data, bo
     const LimiterStats& l = a.limiter;
     int jumps = 0;
     for (const Event& e : a.fx) jumps += e.effect == "jump";
-    std::printf("| %s | %.1f | %+.1f | %.0f%% | %+.1f | %.2f | %.2f%% | %d | %.2f |\n", level.c_str(), jumps / std::max(a.seconds, 1.0),
+    std::printf("| %s | %.1f | %+.1f | %.0f%% | %+.1f | %.2f | %.2f%% | %.1f%% | %d | %.2f |\n", level.c_str(), jumps / std::max(a.seconds, 1.0),
                 a.fxOverMusic, 100 * a.musicLouderShare,
                 20 * std::log10(std::max(l.peakIn, 1.0) / 32768.0), -20 * std::log10(std::max(l.leastGain, 1e-6)),
-                l.frames ? 100 * l.over1 / l.frames : 0.0, a.ceilingRun, a.truePeak);
+                l.frames ? 100 * l.over1 / l.frames : 0.0, l.frames ? 100 * l.working / l.frames : 0.0, a.ceilingRun, a.truePeak);
     // Goals: effects at most 0 LU over the music, the music the louder in
     // half the windows; guards +1.5 LU and a quarter.
     if (four && a.fxOverMusic > 0.0)
