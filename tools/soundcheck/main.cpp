@@ -13,6 +13,8 @@
 //   soundcheck pans --data GAME_DIR [--check]
 //     Every effect through the real mixer at pans -1 to 1: how far its
 //     loudness moves.
+//   soundcheck spectrogram SOUND.wav|SOUND.ogg PICTURE.png
+//     A picture of the sound over time, each side's spectrum in dB.
 //   soundcheck oscillators [--check]
 //     Every tonal wave of soundgen's synthesizer, note by note: what it folds
 //     back above the Nyquist frequency.
@@ -684,6 +686,45 @@ int Oscillators(bool check) {
   return check && gFailures ? 1 : 0;
 }
 
+// A picture of a sound: time across (at most 1600 columns), frequency up on
+// a log scale from 40 Hz to 16 kHz, level as colour from -90 dB (black)
+// through blue, red and yellow to 0 dB (white); the left side in the top
+// half, the right in the bottom.
+int Spectrogram(const std::string& in, const std::string& png) {
+  Stereo s;
+  const bool wav = in.size() > 4 && in.compare(in.size() - 4, 4, ".wav") == 0;
+  if (!(wav ? ReadWav(in, s) : DecodeOgg(in, s)) || s.size() < 4096) {
+    std::fprintf(stderr, "soundcheck: cannot read %s\n", in.c_str());
+    return 2;
+  }
+  constexpr int kHalf = 300, kN = 4096;
+  const int width = static_cast<int>(std::min<size_t>(1600, s.size() / 512));
+  const double hop = double(s.size() - kN) / width;
+  std::vector<uint32_t> argb(static_cast<size_t>(width) * 2 * kHalf);
+  auto colour = [](double db) {
+    const double t = std::clamp((db + 90.0) / 90.0, 0.0, 1.0);
+    const double r = std::clamp(3 * t - 1, 0.0, 1.0), g = std::clamp(3 * t - 2, 0.0, 1.0), b = std::clamp(t < 0.5 ? 2 * t : 3 - 4 * t, 0.0, 1.0);
+    const double w = std::clamp(6 * t - 5, 0.0, 1.0);
+    auto c = [&](double v) { return static_cast<uint32_t>(std::lround(255 * std::clamp(v + w, 0.0, 1.0))); };
+    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+  };
+  for (int x = 0; x < width; ++x)
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<double> p = SpectrumAt(side ? s.r : s.l, static_cast<size_t>(x * hop), kN);
+      for (int y = 0; y < kHalf; ++y) {
+        const double f = 40.0 * std::pow(400.0, double(kHalf - 1 - y) / (kHalf - 1));
+        const size_t bin = std::min(p.size() - 1, static_cast<size_t>(f * kN / kRate));
+        argb[static_cast<size_t>((side * kHalf + y) * width + x)] = colour(p[bin]);
+      }
+    }
+  if (!WritePng(png.c_str(), argb.data(), width, 2 * kHalf)) {
+    std::fprintf(stderr, "soundcheck: cannot write %s\n", png.c_str());
+    return 2;
+  }
+  std::printf("%s: %.1f s, %d x %d\n", png.c_str(), s.size() / double(kRate), width, 2 * kHalf);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -692,7 +733,8 @@ int main(int argc, char** argv) {
                          "       soundcheck balance --data DIR [--check] LEVEL=PREFIX...\n"
                          "       soundcheck pans --data DIR [--check]\n"
                          "       soundcheck tunes --data DIR [--check] [--bars] SCORE...\n"
-                         "       soundcheck oscillators [--check]\n");
+                         "       soundcheck oscillators [--check]\n"
+                         "       soundcheck spectrogram SOUND.wav|SOUND.ogg PICTURE.png\n");
     return 2;
   }
   const std::string cmd = argv[1];
@@ -718,6 +760,7 @@ int main(int argc, char** argv) {
   if (cmd == "pans" && !data.empty()) return Pans(data, check);
   if (cmd == "tunes" && !data.empty() && !rest.empty()) return Tunes(data, rest, check, bars);
   if (cmd == "oscillators") return Oscillators(check);
+  if (cmd == "spectrogram" && rest.size() == 2) return Spectrogram(rest[0], rest[1]);
   std::fprintf(stderr, "soundcheck: bad arguments\n");
   return 2;
 }

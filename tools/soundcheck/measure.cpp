@@ -338,6 +338,13 @@ bool Invert(std::vector<double> a, int d, std::vector<double>& inv) {
 
 }  // namespace
 
+std::vector<double> SpectrumAt(const std::vector<float>& x, size_t at, size_t n) {
+  std::vector<double> p = Power(x, at, n);
+  const double full = (n / 4.0) * (n / 4.0);  // a full-scale sine's peak bin under the Hann window
+  for (double& v : p) v = Db(v / full);
+  return p;
+}
+
 double StereoEnergyBetweenDb(const Stereo& s, double lo, double hi) {
   constexpr size_t kN = 4096;
   const std::vector<double> p = LongPower(s, kN);

@@ -37,6 +37,9 @@ double SideOverMidDb(const Stereo& s);
 // into *bars).
 double BarRepetition(const Stereo& s, double barSeconds, int* bars = nullptr,
                      std::vector<std::pair<int, double>>* nearest = nullptr);
+// One side's spectrum (dB, Hann window of n samples from `at`, full scale
+// sine at 0 dB).
+std::vector<double> SpectrumAt(const std::vector<float>& x, size_t at, size_t n);
 // Third-octave band levels, 63 Hz to 16 kHz, relative to their mean (dB).
 std::vector<double> Spectrum(const Stereo& s);
 double SpectralDistance(const std::vector<double>& a, const std::vector<double>& b);
