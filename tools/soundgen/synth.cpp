@@ -398,14 +398,7 @@ void ApplyShelf(const Score& sc, Bus& bus) {
   const double b0 = A * ((A + 1) + (A - 1) * cw + sa), b1 = -2 * A * ((A - 1) + (A + 1) * cw),
                b2 = A * ((A + 1) + (A - 1) * cw - sa), a0 = (A + 1) - (A - 1) * cw + sa,
                a1 = 2 * ((A - 1) - (A + 1) * cw), a2 = (A + 1) - (A - 1) * cw - sa;
-  for (std::vector<float>* ch : {&bus.dl, &bus.dr}) {
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (float& v : *ch) {
-      const double x = v, y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
-      x2 = x1, x1 = x, y2 = y1, y1 = y;
-      v = static_cast<float>(y);
-    }
-  }
+  Biquad(bus, b0, b1, b2, a0, a1, a2);
 }
 
 // Wider: the difference of the two sides turned up above 250 Hz, so the
