@@ -695,12 +695,65 @@ Img Volcano(const Ctx& c) {
   return img;
 }
 
+// Depth: the whole panorama softened (a small blur that melts the dither
+// into smooth tone), drained of some colour and pulled towards the zone's
+// air, so the ground in front of it stands apart in tone and in colour.
+struct Air {
+  RGB haze;       // the colour the distance fades into
+  double top, bottom;  // how much of it, at the top and the bottom row
+  double grey;    // how much colour is drained
+  int soften;     // blur radius in pixels
+};
+
+void Depth(Img& img, const Air& air) {
+  // a box blur, wrapping left to right and clamped top and bottom
+  const int r = air.soften;
+  if (r > 0) {
+    Img src = img;
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool across = pass == 0;
+      Img from = src;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          int s[3] = {0, 0, 0}, n = 0;
+          for (int k = -r; k <= r; ++k) {
+            RGB c = across ? from.At(Wrap(x + k), y) : from.At(x, std::clamp(y + k, 0, H - 1));
+            s[0] += c.r, s[1] += c.g, s[2] += c.b, ++n;
+          }
+          src.Set(x, y, {s[0] / n, s[1] / n, s[2] / n});
+        }
+    }
+    img = src;
+  }
+  for (int y = 0; y < H; ++y) {
+    const double k = air.top + (air.bottom - air.top) * y / (H - 1.0);
+    for (int x = 0; x < W; ++x) {
+      RGB c = img.At(x, y);
+      const int grey = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+      c = Mix(c, {grey, grey, grey}, air.grey);
+      img.Set(x, y, Mix(c, air.haze, k));
+    }
+  }
+}
+
+// One air per zone: the outdoor zones fade pale, the glacier's dawn and the
+// interiors fade dark, away from the ground's own tone.
+const Air kAir[6] = {
+    {{236, 244, 255}, 0.45, 0.66, 0.12, 1},  // meadow: a pale summer haze
+    {{255, 240, 222}, 0.35, 0.50, 0.30, 1},  // canyon: the heat's pale dust
+    {{22, 24, 52}, 0.35, 0.45, 0.30, 1},     // glacier: the blue before sunrise
+    {{12, 10, 12}, 0.30, 0.35, 0.30, 1},     // foundry: soot in the air
+    {{6, 4, 12}, 0.20, 0.20, 0.20, 1},       // caves: the dark of the hall
+    {{10, 6, 6}, 0.32, 0.40, 0.12, 1},       // volcano: smoke
+};
+
 }  // namespace
 
 void BuildSkies(Ctx& c) {
   Img (*const draw[6])(const Ctx&) = {Meadow, Canyon, Glacier, Foundry, Caves, Volcano};
   for (int z = 0; z < 6; ++z) {
     Img sky = draw[z](c);
+    Depth(sky, kAir[z]);
     std::string k = z == 0 ? "sky" : "sky" + std::to_string(z);
     // wholly opaque, written like the blue-masked pictures so that a pure
     // mask colour never turns up in them whichever mask they are loaded with

@@ -177,16 +177,16 @@ RGB CapTex(const Zone& z, int x, int y, int depth) {
   x &= 31;
   bool bottom = y == depth - 1;
   switch (z.id) {
-    case 0: {  // grass blades
-      double lvl = 0.9 - k * 0.5;
-      if (y == 0) lvl = 1.0;
+    case 0: {  // grass blades, a deep green under a sunlit fringe
+      double lvl = 0.46 - k * 0.28;
+      if (y == 0) lvl = 0.6;
       if ((x * 3 + y) % 5 == 0) lvl -= 0.22;
       if (bottom) return t[0];
       return Shade(t, lvl, x, y);
     }
-    case 1: {  // the sun-baked rim, pebbly
+    case 1: {  // the sun-baked rim, pebbly, burnt darker than the pale air
       if (bottom) return z.body[0];
-      double lvl = y == 0 ? 1.0 : 0.75 - k * 0.4;
+      double lvl = y == 0 ? 0.55 : 0.26 - k * 0.2;
       if (TNoise(x, y, 31) > 0.88) lvl -= 0.25;
       return Shade(t, lvl, x, y);
     }

@@ -115,11 +115,12 @@ bool FlatPlatform(int kind) { return kind >= 0 && kind <= 2; }
 
 struct Figures {
   double body = 0, edge = 0;
+  double topL = 0, aboveL = 0;  // the lightness of each side of the edge
   int cells = 0;
 };
 
 Figures Measure(const Shot& s, const std::vector<int>& map) {
-  std::vector<double> body, edge;
+  std::vector<double> body, edge, topL, aboveL;
   int cells = 0;
   for (int r = 1; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
@@ -132,9 +133,12 @@ Figures Measure(const Shot& s, const std::vector<int>& map) {
       body.push_back(DeltaE(cell, above));
       if (r + 1 < kRows && map[static_cast<size_t>(c + kCols * (r + 1))] == -1)
         body.push_back(DeltaE(cell, MeanLab(s, x, y + 32, 32, 4)));
-      edge.push_back(std::fabs(MeanLab(s, x, y, 32, 4).L - above.L));
+      const Lab top = MeanLab(s, x, y, 32, 4);
+      edge.push_back(std::fabs(top.L - above.L));
+      topL.push_back(top.L);
+      aboveL.push_back(above.L);
     }
-  return {Median(body), Median(edge), cells};
+  return {Median(body), Median(edge), Median(topL), Median(aboveL), cells};
 }
 
 }  // namespace
@@ -152,7 +156,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   static const char* const kZones[6] = {"meadow", "canyon", "glacier", "foundry", "caves", "volcano"};
-  std::printf("%-8s %5s %6s %7s %7s\n", "zone", "level", "cells", "body", "edge");
+  std::printf("%-8s %5s %6s %7s %7s %7s %7s\n", "zone", "level", "cells", "body", "edge", "top L", "above L");
   int misses = 0;
   for (int i = first; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -176,7 +180,8 @@ int main(int argc, char** argv) {
     const int zone = std::clamp((level - 1) / 10, 0, 5);
     const bool miss = needBody >= 0 && (f.cells == 0 || f.body < needBody || f.edge < needEdge);
     misses += miss;
-    std::printf("%-8s %5d %6d %7.1f %7.1f%s\n", kZones[zone], level, f.cells, f.body, f.edge, miss ? "  MISSED" : "");
+    std::printf("%-8s %5d %6d %7.1f %7.1f %7.1f %7.1f%s\n", kZones[zone], level, f.cells, f.body, f.edge, f.topL, f.aboveL,
+                miss ? "  MISSED" : "");
   }
   if (needBody >= 0)
     std::printf("goal: body >= %.0f, edge >= %.0f: %s\n", needBody, needEdge, misses ? "missed" : "met");
