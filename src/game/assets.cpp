@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/extra_art.h"
 #include "game/state.h"
 #include "platform/platform.h"
 
@@ -167,6 +168,7 @@ void PrefetchAssets() {
     std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
     PrefetchImage(path, image.frameWidth, image.frameHeight, 0, image.frames, 0, blue ? 0 : 255, blue ? 255 : 0);
   }
+  PrefetchExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     PrefetchSound(path);
@@ -186,6 +188,7 @@ void LoadAssets() {
     if (*image.handle) NameImage(*image.handle, image.name);
   }
   LoadZoneSkies();
+  LoadExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);

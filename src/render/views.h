@@ -42,4 +42,17 @@ void CloseCard();
 // draw(arg) draws its texts each frame.
 void RunTextCard(void (*draw)(int arg), int arg);
 
+// The playfield's world layers beyond the image table: the zone dress of
+// the tiles and the enemies, the ledges' shadows and the boss's presence.
+// Each falls back to the table's picture when its own is absent.
+
+// Every tile of the level, dressed by its neighbours, then the shadows the
+// ledges cast into the open cells below them.
+void DrawTiles();
+// Enemy slot e (kinds 0-8) in its zone's dress.
+void DrawEnemy(int e);
+// The boss in slot e: his shadow on the ground, spike, ship in his zone's
+// trim with its cracks and the hit flash, flame and exhaust, pilot, smoke.
+void DrawBoss(int e);
+
 }  // namespace render

@@ -93,6 +93,8 @@ bool WriteSheet(const std::string& dir, const Asset& a) {
   while (cols > 1 && cols * cellW > 1800) cols = (cols + 1) / 2;
   if (a.count == 42) cols = 21;  // animals: one facing per row
   if (a.count == 66) cols = 11;  // the hero: each facing fills three rows
+  // zone dress: one look per row, the table's frames in order
+  if (a.file.size() > 10 && a.file.compare(a.file.size() - 10, 10, "_zones.png") == 0) cols = a.count / kDressZones;
   int rows = (a.count + cols - 1) / cols;
   Img sheet(cols * cellW + 6, rows * cellH + 6);
   sheet.Fill({24, 24, 32});

@@ -16,6 +16,7 @@ namespace art {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kTileDressFrames = 18;
 
 // ---- collision masks --------------------------------------------------------
 
@@ -80,13 +81,12 @@ RGB BodyTex(const Zone& z, int x, int y) {
   x &= 31;
   y &= 31;
   switch (z.id) {
-    case 0: {  // meadow: checked earth with bevelled squares and pebbles
-      int cx = x % 8, cy = y % 8;
-      bool chk = ((x / 8) + (y / 8)) & 1;
-      double lvl = chk ? 0.6 : 0.4;
-      if (cx == 0 || cy == 0) lvl += 0.1;
-      if (cx == 7 || cy == 7) lvl -= 0.12;
-      if (TNoise(x / 2, y / 2, 1) > 0.94) lvl += 0.3;
+    case 0: {  // meadow: earth in soft clods, with roots and a few stones
+      CellHit h = Cells(x, y, 5, 20);
+      double lvl = 0.5 + (h.id % 3) * 0.07 - h.d1 * 0.01 + (TNoise(x, y, 1) - 0.5) * 0.1;
+      if (h.d2 - h.d1 < 0.9) lvl -= 0.18;
+      CellHit st = Cells(x, y, 3, 27);
+      if (st.d1 < 2.2) lvl = 0.78 - st.d1 * 0.12 - (y & 1) * 0.02;  // a pebble
       return Shade(b, lvl, x, y);
     }
     case 1: {  // canyon: bands of red sandstone with a fine grain
@@ -591,6 +591,90 @@ Img Tile(const Ctx& c, const Zone& z, int kind) {
   return img;
 }
 
+// ---- the dress: what the renderer draws instead, by the tile's neighbours -------
+//
+// The table's frames repeat every 32 pixels and fill their cells whatever
+// is below. The dress varies the long runs over 128 pixels (four variants
+// by column) and gives a ledge with nothing under it an underside: its
+// lower rows in shadow, its ends bevelled away underneath. The dress never
+// draws outside a tile's own pixels where it is solid, so the masks stay
+// what they are.
+
+// A slow change of tone across 128 pixels, and now and then a feature of
+// the zone's body where the 32-pixel tile has none.
+RGB Wide(const Zone& z, RGB c, int gx, int y) {
+  const double k = 0.92 + 0.16 * (0.5 + 0.5 * std::sin(2 * kPi * gx / 128.0 + 0.7) * std::cos(2 * kPi * y / 64.0));
+  return Scale(c, k);
+  (void)z;
+}
+
+// Row y of a ledge with open air below: the lowest rows turn into its
+// shaded underside; 0 where the underside has been cut away.
+constexpr int kUnderTop = 22;  // the underside starts here
+
+void Underside(Img& img, const Zone& z, int end) {
+  for (int y = kUnderTop; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (!img.Opaque(x, y)) continue;
+      const int u = y - kUnderTop;  // 0..9
+      // ends bevel away underneath: the outer corner is cut on a slant
+      const int outer = end == 0 ? x : (end == 2 ? 31 - x : 99);
+      if (outer < u - 1) {
+        img.Clear(x, y);
+        continue;
+      }
+      RGB col = img.At(x, y);
+      col = Mix(col, z.body[0], 0.2 + u * 0.06);
+      if (y == 31 || outer == u - 1) col = z.line;  // the underside's outline
+      img.Set(x, y, col);
+    }
+}
+
+Img DressTile(const Ctx& c, const Zone& z, int slot) {
+  Img img(32, 32);
+  auto widen = [&](int variant) {
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (img.Opaque(x, y)) img.Set(x, y, Wide(z, img.At(x, y), x + 32 * variant, y));
+  };
+  if (slot < 4) {  // the middle over more ground
+    Ground(img, z, 1);
+    widen(slot);
+  } else if (slot < 8) {  // the middle of a ledge
+    Ground(img, z, 1);
+    widen(slot - 4);
+    Underside(img, z, 1);
+  } else if (slot < 12) {  // solid ground
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) img.Set(x, y, BodyTex(z, x, y));
+    widen(slot - 8);
+  } else if (slot < 16) {  // the ends, over ground (12, 14) and over air (13, 15)
+    const int end = slot < 14 ? 0 : 2;
+    Ground(img, z, end);
+    if (slot % 2 == 1) Underside(img, z, end);
+  } else {  // 16, 17: the slopes over air: their lowest rows in the ledge's shade
+    img = Tile(c, z, slot == 16 ? 6 : 16);
+    for (int y = kUnderTop; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (img.Opaque(x, y)) img.Set(x, y, y == 31 ? z.line : Mix(img.At(x, y), z.body[0], 0.2 + (y - kUnderTop) * 0.06));
+  }
+  return img;
+}
+
+// The shadow a ledge casts on what is behind it, in the cell below: a band
+// that fades down in dither (0 under a left end, 1 the middle, 2 a right end).
+Img TileShadow(int part) {
+  Img img(32, 32);
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double a = 1.0 - y / 14.0;
+      if (part == 0) a *= std::clamp((x - 3 - y * 0.5) / 6.0, 0.0, 1.0);
+      if (part == 2) a *= std::clamp((28 - x - y * 0.5) / 6.0, 0.0, 1.0);
+      if (Bayer(x, y) < a * 0.95) img.Set(x, y, Hex(0x201828));
+    }
+  return img;
+}
+
 }  // namespace
 
 void BuildTiles(Ctx& c) {
@@ -612,9 +696,19 @@ void BuildTiles(Ctx& c) {
       masks.push_back(m);
     }
   }
+  std::vector<Img> dress, shadows;
+  for (int set = 0; set < 7; ++set) {
+    std::string k = "z" + std::to_string(set);
+    Zone z{c.P(k + ".top"),  c.P(k + ".body"), c.P(k + ".accent"), c.P(k + ".block"),
+           c.P(springs[set]), c.P("z6.cream"), c.P("lava"),        Hex(0x100818), set};
+    for (int slot = 0; slot < kTileDressFrames; ++slot) dress.push_back(DressTile(c, z, slot));
+    for (int part = 0; part < 3; ++part) shadows.push_back(TileShadow(part));
+  }
   gBand = band;
   c.AddStrip("tileset.png", tiles, true);
   c.AddStrip("tiledetect.png", masks, true);
+  c.AddStrip("tiledress.png", dress, true);
+  c.AddStrip("tileshadow.png", shadows, true);
 }
 
 }  // namespace art
