@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "game/ranges.h"
+#include "game/screen.h"
 #include "game/state.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
   InitGameState();
+  InitScreenState();
   PlatformStart(options);
-  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
+  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
   if (options.checkRanges) SetFrameHook(CheckFrame);
   RunGame();
 }

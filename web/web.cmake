@@ -45,9 +45,10 @@ target_compile_definitions(varko-zeel PRIVATE VZ_VERSION="${PROJECT_VERSION}")
 
 set(VZ_SITE ${CMAKE_BINARY_DIR}/site)
 set_target_properties(varko-zeel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VZ_SITE})
-# Asyncify lets the game's blocking loops wait in the browser's event loop.
+# The game runs from the browser's animation callback (emscripten's main
+# loop): nothing in it waits, so it needs no Asyncify.
 target_link_options(varko-zeel PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sINVOKE_RUN=0
   --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)

@@ -221,7 +221,7 @@ struct Backend {
   // after `frame` Presents).
   void (*showFrame)(const uint32_t* argb, int width, int height, int stride);
   void (*pumpEvents)(long frame);
-  // Ask: one Yes/No/Cancel question.
+  // Ask: one Yes/No/Cancel question, modal.
   int (*ask)(const char* text, const char* caption);
   // Clock: microseconds since the start, waiting until a time, Delay.
   int64_t (*clockMicros)();
@@ -232,6 +232,12 @@ struct Backend {
   // Whether the frames shown are read back (FramePixels: tests and scripted
   // runs); where not, Present leaves out the copy to the front buffer.
   bool framesReadBack;
+  // Where the box is part of a page: askStart puts the question up and
+  // askAnswer polls it (ASK_PENDING until answered). nullptr: `ask`.
+  void (*askStart)(const char* text, const char* caption);
+  int (*askAnswer)();
+  // The frame loop; nullptr: the step called for ever (it paces itself).
+  void (*runFrames)(void (*step)());
 };
 extern const Backend kHeadlessBackend;  // backend_headless.cpp
 extern const Backend kSdlBackend;       // backend_sdl.cpp

@@ -3,10 +3,11 @@
 // crisp), keys and game pads come from the browser, the question box is a
 // dialog in the page, and the sound device is Web Audio pulling our mixer.
 //
-// The game's screens are blocking loops; built with Asyncify, every wait
-// (the pacing in Present, Delay, the question box) hands control back to
-// the browser and resumes where it left off. The page's side lives in
-// web/page.js; the functions here talk to it through `VZ`.
+// The game runs from the browser's animation callback, a frame whenever one
+// is due: nothing here waits. Present's pacing and Delay only set when the
+// next frame is due, and the question box is put up and then polled. The
+// page's side lives in web/page.js; the functions here talk to it through
+// `VZ`.
 //
 // With --headless the page runs the harness (a second table): the virtual
 // clock, the script and --answers, as fast as the browser allows, with
@@ -46,9 +47,10 @@ namespace {
 
 bool gHarness = false;             // --headless: virtual clock, script, answers
 std::vector<uint8_t> gRgba;        // the frame as the canvas wants it
-bool gSlept = false;               // this frame has waited already (playing)
-double gResumedAt = -1;            // when the game got control back from the last Present
-std::vector<float> gWorkMs;        // per frame: the game's own time (harness runs)
+int64_t gWakeAt = 0;               // real-clock microseconds: no frame before then (playing)
+bool gShown = false;               // the last step showed a frame
+std::vector<float> gWorkMs;        // per frame shown: the game's own time
+void (*gStep)() = nullptr;         // the game's frame
 bool gPadSeen[MAX_PADS] = {};      // which ports the browser has a pad in
 
 // Standard-mapping pad buttons to the SDL back-end's order: A, B, X, Y,
@@ -133,54 +135,83 @@ void ShowFrame(const uint32_t* argb, int width, int height, int stride) {
     }
   }
   JsShowFrame(gRgba.data(), width, height);
-  if (gResumedAt >= 0) gWorkMs.push_back(static_cast<float>(emscripten_get_now() - gResumedAt));
+  gShown = true;
 }
 
-// Hands the browser its turn for about this long (a turn at least).
-void Sleep(int64_t micros) {
-  // A long tune woken to be played is decoded in the time left over.
+void PlayPump(long) { SamplePads(); }
+void HarnessPump(long frame) { HeadlessApplyScript(frame); }
+
+// Pacing and Delay: the next frame waits for its time in the callback.
+void SleepUntil(int64_t micros) { gWakeAt = micros; }
+void Wait(int ms) { gWakeAt = RealClockMicros() + int64_t{ms} * 1000; }
+
+// One step of the game, timed when it showed a frame.
+void TimedStep() {
+  gShown = false;
   const double start = emscripten_get_now();
-  if (micros > 2000) DecodeWhileIdle(micros - 2000);
-  micros -= static_cast<int64_t>((emscripten_get_now() - start) * 1000);
-  emscripten_sleep(micros > 0 ? static_cast<unsigned>((micros + 999) / 1000) : 0);
-  gSlept = true;
+  gStep();
+  if (gShown) gWorkMs.push_back(static_cast<float>(emscripten_get_now() - start));
 }
 
-void PlayPump(long) {
-  // A late frame does not wait for its due time; the browser gets its turn
-  // all the same, or the page would stop showing anything.
-  if (!gSlept) Sleep(0);
-  gSlept = false;
-  gResumedAt = emscripten_get_now();
-  SamplePads();
+// Playing: the frames that are due (two at most, since the page's frames
+// may come further apart than the game's); in the time left over a long
+// tune woken to be played is decoded.
+void PlayTick() {
+  for (int i = 0; i < 2 && RealClockMicros() >= gWakeAt; ++i) TimedStep();
+  const int64_t idle = gWakeAt - RealClockMicros();
+  if (idle > 2000) DecodeWhileIdle(idle - 2000);
 }
 
-void HarnessPump(long frame) {
-  emscripten_sleep(0);
-  gResumedAt = emscripten_get_now();
-  HeadlessApplyScript(frame);
+// The harness on the virtual clock: as many frames as about 8 ms allow,
+// then the browser's turn, so that the page shows them.
+void HarnessTick() {
+  const double start = emscripten_get_now();
+  do TimedStep();
+  while (emscripten_get_now() - start < 8.0);
 }
 
-void SleepUntil(int64_t micros) { Sleep(micros - RealClockMicros()); }
-void Wait(int ms) { Sleep(int64_t{ms} * 1000); }
+void RunFrames(void (*step)()) {
+  gStep = step;
+  emscripten_set_main_loop(gHarness ? HarnessTick : PlayTick, 0, 0);
+  if (gHarness) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  emscripten_exit_with_live_runtime();
+}
 void SetTitle(const char* title) { JsSetTitle(title ? title : ""); }
 void HideMouse() { JsHideMouse(); }
 
-int Ask(const char* text, const char* caption) {
-  // As in a window: answers given in the address stand in for the box.
+// As in a window, answers given in the address stand in for the box; the
+// rest are asked in the page and polled every frame.
+int gGiven = ASK_PENDING;
+
+void AskStart(const char* text, const char* caption) {
   static size_t used = 0;
   const std::vector<int>& given = GetRunOptions().answers;
-  if (used < given.size()) return given[used++];
+  if (used < given.size()) {
+    gGiven = given[used++];
+    return;
+  }
+  gGiven = ASK_PENDING;
   JsAsk(text, caption);
-  int answer;
-  while ((answer = JsAnswer()) == 2) emscripten_sleep(20);
+}
+
+int AskAnswer() {
+  if (gGiven != ASK_PENDING) return gGiven;
+  const int answer = JsAnswer();
+  if (answer == ASK_PENDING) return ASK_PENDING;
   FlushKeys();
   return answer == 1 ? 1 : answer == 0 ? 0 : -1;
+}
+
+int Ask(const char* text, const char* caption) {
+  AskStart(text, caption);
+  return AskAnswer();
 }
 
 int HarnessAsk(const char*, const char*) { return HeadlessAnswer(); }
 
 void Stop() {
+  // The run ends here: no callback may step the game once more.
+  emscripten_cancel_main_loop();
   // The game's own time per frame (from getting control back after one
   // Present to showing the next): median and worst, the first frames (the
   // loading) left out.
@@ -201,11 +232,11 @@ void Stop() {
 
 const Backend kWebBackend = {
     PlayStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, PlayPump, Ask,
-    RealClockMicros, SleepUntil, Wait, Stop, false,
+    RealClockMicros, SleepUntil, Wait, Stop, false, AskStart, AskAnswer, RunFrames,
 };
 const Backend kWebHarnessBackend = {
     HarnessStart, OpenDisplay, SetTitle, HideMouse, ShowFrame, HarnessPump, HarnessAsk,
-    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Stop, true,
+    VirtualClockMicros, VirtualClockSleepUntil, VirtualClockDelay, Stop, true, nullptr, nullptr, RunFrames,
 };
 
 const Backend& ChooseBackend(bool headless) { return headless ? kWebHarnessBackend : kWebBackend; }

@@ -68,6 +68,8 @@ const char* const kUsage =
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --dump-screen         state dumps hold the screen state (which screen is\n"
+    "                        up, its fades and timers) too\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -224,7 +226,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return 2;
     };
     long long n = 0;
-    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges"};
+    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
+                                        "--dump-screen"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -299,6 +302,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.audioOut = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
+    } else if (arg == "--dump-screen") {
+      out.dumpScreen = true;
     } else if (arg == "--frame-times") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;

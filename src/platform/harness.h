@@ -34,6 +34,7 @@ struct RunOptions {
   std::string audioOut;
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
+  bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
 };

@@ -33,6 +33,12 @@ void SetCloseAction(void (*action)());
 // Number of Present calls made so far (the harness's frame number).
 long PresentCount();
 
+// Runs the game's frames: calls step for every frame, for ever. In a window
+// and headless a step paces itself (Present and Delay wait as they must);
+// in the browser it is called from the page's animation callback whenever
+// the next frame is due and no Delay is still running.
+[[noreturn]] void RunFrames(void (*step)());
+
 // ---------------------------------------------------------------------------
 // Display and drawing (all positions in integer screen pixels).
 // ---------------------------------------------------------------------------
@@ -139,6 +145,12 @@ void BindRandomState(uint64_t* state);
 // Modal Yes/No/Cancel box: 1 yes, 0 no, -1 cancel. '\r' breaks lines.
 // Headless: the next --answers entry, or 0 when none is left.
 int AskYesNoCancel(const char* text);
+// The same question without holding the frame loop: AskStart puts it up,
+// AskAnswer gives ASK_PENDING until it is answered (at once where the box is
+// modal), then the answer.
+constexpr int ASK_PENDING = 2;
+void AskStart(const char* text);
+int AskAnswer();
 
 // ---------------------------------------------------------------------------
 // Files, relative to the working folder, forward slashes.

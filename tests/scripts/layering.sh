@@ -25,7 +25,7 @@ check src/game '^(game/[a-z_]+\.h|platform/(platform|harness)\.h)$'
 check src/level "$subsystem"
 check src/player "$subsystem|^player/internal\.h$"
 check src/objects "$subsystem|^objects/kinds\.h$"
-check src/render "$subsystem|^render/views\.h$"
+check src/render '^(game/[a-z_]+\.h|platform/platform\.h|render/(render|views)\.h)$'
 check src/audio "$subsystem"
 check src/shell '^(game|level|player|objects|render|audio|shell)/[a-z_]+\.h$|^platform/(platform|harness)\.h$|^varko_zeel\.h$'
 # Tools and benchmarks sit on top like main, but do not reach into the shell.
