@@ -40,7 +40,7 @@ const Extra kExtras[] = {
     {&imgStatusRing, "imgStatusRing", "statusring.png", 16, 16, 4, false, {0, 0}},
     {&imgMenuDigits, "imgMenuDigits", "menudigits.png", 20, 16, 10, false, {0, 0}},
     {&imgCardFrame, "imgCardFrame", "cardframe.png", 16, 16, 9, false, {0, 0}},
-    {&imgTitleScene, "imgTitleScene", "titlescene.png", 0, 0, 1, false, {640, 480}},
+    {&imgTitleScene, "imgTitleScene", "titlescene.png", 0, 0, 1, false, {1024, 768}},
     {&imgTileDress, "imgTileDress", "tiledress.png", 32, 32, 7 * TILE_DRESS_FRAMES, true, {0, 0}},
     {&imgTileShadow, "imgTileShadow", "tileshadow.png", 32, 32, 7 * 3, true, {0, 0}},
 };

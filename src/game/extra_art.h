@@ -19,8 +19,8 @@ extern int imgTileDress;     // 32 x 32: see TileDressFrame in render
 extern int imgTileShadow;    // 32 x 32: set * 3 + (0 under a left end, 1 middle, 2 right end)
 extern int imgStatusRing;    // 16 x 16: one per player
 extern int imgMenuDigits;    // 20 x 16: digits 0-9 in the menu font's style
-extern int imgCardFrame;     // 16 x 16: corners, edges and fill of a card
-extern int imgTitleScene;    // 640 x 480: the scene behind the title's logo
+extern int imgCardFrame;     // 16 x 16: a card's frame, 3 x 3: corners, edges, fill
+extern int imgTitleScene;    // 1024 x 768: the scene behind the title's logo
 
 // Frames of the tile dress per tile set.
 constexpr int TILE_DRESS_FRAMES = 18;

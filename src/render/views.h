@@ -26,4 +26,12 @@ void DrawEnemy(int e);
 // trim with its cracks and the hit flash, flame and exhaust, pilot, smoke.
 void DrawBoss(int e);
 
+// A card in the game's own frame (a riveted steel border with a gold rule
+// round a dark panel); the size rounds up to whole 16-pixel pieces.
+void DrawCardFrame(int x, int y, int w, int h);
+// The card behind credit page `page`'s lines.
+void DrawCreditsCard(int page);
+// The scene behind the title's logo (nothing without its picture).
+void DrawTitleScene();
+
 }  // namespace render

@@ -151,8 +151,9 @@ top=$(mean "$work/split.png" 640x200+0+20)
 bottom=$(mean "$work/split.png" 640x200+0+260)
 awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t > 0.2 && b > 0.2) }' ||
   fail "a view of the split screen is dark ($top, $bottom)"
-# The separator between the two views: one flat row at y 239.
-sep=$(convert "$work/split.png" -crop 640x1+0+239 -colorspace Gray -format '%[fx:standard_deviation]' info:)
+# The separator between the two views: one flat row at y 239 (left of
+# x 340, where the level banner's act circle may still be crossing it).
+sep=$(convert "$work/split.png" -crop 340x1+0+239 -colorspace Gray -format '%[fx:standard_deviation]' info:)
 awk -v s="$sep" 'BEGIN { exit !(s < 0.05) }' || fail "no view separator at y 239 (deviation $sep)"
 key p
 sleep 0.4

@@ -46,6 +46,8 @@ void BuildItems(Ctx& c);
 void BuildTiles(Ctx& c);
 void BuildSkies(Ctx& c);
 void BuildScreens(Ctx& c);
+// After the skies, items and tiles: it draws with them.
+void BuildFrames(Ctx& c);
 
 // The hero drawn at any size (title logo, faces): frame f of player p,
 // scaled by an integer factor.

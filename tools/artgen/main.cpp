@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
   gBand = 0.18;
   BuildSkies(c);
   BuildScreens(c);
+  BuildFrames(c);
   std::string out = argv[2];
   int failures = 0;
   const Asset* tiles = nullptr;
