@@ -149,8 +149,22 @@ RGB BodyTex(const Zone& z, int x, int y) {
   }
 }
 
-// Depth of the cap (grass, snow ...) at column x; periodic in 32.
+// The dress's column variant (0-3) while a long run's middle is drawn, -1
+// otherwise: it swells or thins the cap between the tile's edges, where it
+// meets every other tile unchanged.
+int gVariant = -1;
+
+int CapDepthOf(const Zone& z, int x);
 int CapDepth(const Zone& z, int x) {
+  static constexpr double kSwell[4] = {0, 2.2, -1.4, 1.2};
+  const int d = CapDepthOf(z, x);
+  if (gVariant < 0) return d;
+  const double s = std::sin(kPi * ((x & 31) + 0.5) / 32.0);
+  return std::max(2, d + static_cast<int>(std::lround(kSwell[gVariant] * s * s)));
+}
+
+// Depth of the cap (grass, snow ...) at column x; periodic in 32.
+int CapDepthOf(const Zone& z, int x) {
   x &= 31;
   switch (z.id) {
     case 0: return 6 + static_cast<int>(Hash(x, 0, 7) % 3) + ((Hash(x / 2, 1, 7) % 5 == 0) ? 3 : 0);  // tufts
@@ -600,12 +614,24 @@ Img Tile(const Ctx& c, const Zone& z, int kind) {
 // draws outside a tile's own pixels where it is solid, so the masks stay
 // what they are.
 
-// A slow change of tone across 128 pixels, and now and then a feature of
-// the zone's body where the 32-pixel tile has none.
-RGB Wide(const Zone& z, RGB c, int gx, int y) {
-  const double k = 0.92 + 0.16 * (0.5 + 0.5 * std::sin(2 * kPi * gx / 128.0 + 0.7) * std::cos(2 * kPi * y / 64.0));
-  return Scale(c, k);
-  (void)z;
+// Now and then a feature of the zone's body that the 32-pixel tile does
+// not have (a stone, a crack, a glint), placed by the variant and kept off
+// the tile's edges, so a long run never shows the same cell twice in four.
+void Features(Img& img, const Zone& z, int variant, int top) {
+  const int n = 1 + variant % 2;
+  for (int k = 0; k < n; ++k) {
+    const int cx = 6 + static_cast<int>(Hash(variant, k, 611) % 20);
+    const int cy = std::max(top + 4, 8 + static_cast<int>(Hash(variant, k, 613) % 18));
+    const double r = 1.6 + (Hash(variant, k, 617) % 3) * 0.5;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 3; x <= cx + 3; ++x) {
+        const double d = std::hypot(x - cx, (y - cy) * 1.2);
+        if (d > r + 0.5 || !img.Opaque(x, y) || y > 29) continue;
+        // lit on its upper left, a dark rim below: a stone set in the mass
+        const double lvl = d > r - 0.5 ? 0.12 : 0.7 - (x - cx + y - cy) * 0.08;
+        img.Set(x, y, Shade(z.id == 4 ? z.accent : z.body, lvl, x, y));
+      }
+  }
 }
 
 // Row y of a ledge with open air below: the lowest rows turn into its
@@ -632,22 +658,21 @@ void Underside(Img& img, const Zone& z, int end) {
 
 Img DressTile(const Ctx& c, const Zone& z, int slot) {
   Img img(32, 32);
-  auto widen = [&](int variant) {
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x)
-        if (img.Opaque(x, y)) img.Set(x, y, Wide(z, img.At(x, y), x + 32 * variant, y));
+  auto middle = [&](int variant) {
+    gVariant = variant;
+    Ground(img, z, 1);
+    gVariant = -1;
+    Features(img, z, variant, CapDepth(z, 16) + 2);
   };
   if (slot < 4) {  // the middle over more ground
-    Ground(img, z, 1);
-    widen(slot);
+    middle(slot);
   } else if (slot < 8) {  // the middle of a ledge
-    Ground(img, z, 1);
-    widen(slot - 4);
+    middle(slot - 4);
     Underside(img, z, 1);
   } else if (slot < 12) {  // solid ground
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) img.Set(x, y, BodyTex(z, x, y));
-    widen(slot - 8);
+    Features(img, z, slot - 8, 0);
   } else if (slot < 16) {  // the ends, over ground (12, 14) and over air (13, 15)
     const int end = slot < 14 ? 0 : 2;
     Ground(img, z, end);
