@@ -2,7 +2,7 @@
 
 #include "game/assets.h"
 #include "game/screen.h"
-#include "platform/backend.h"
+#include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "shell/shell.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "fixture/headless.h"
 #include "game/state.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -114,11 +115,9 @@ std::vector<std::string> Loops() {
 class GamePlatform : public ::testing::Environment {
  public:
   void SetUp() override {
-    InitGameState();
-    RunOptions opts;
-    opts.headless = true;
-    opts.dataDir = kGameDir;
-    PlatformStart(opts);
+    fixture::Options options;
+    options.dataDir = kGameDir;
+    fixture::StartHeadless(options);
   }
 };
 [[maybe_unused]] ::testing::Environment* const gEnv =

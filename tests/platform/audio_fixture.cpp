@@ -13,43 +13,6 @@
 #include "platform/harness.h"
 #include "platform/test_hooks.h"
 
-namespace {
-
-class HeadlessAudio : public ::testing::Environment {
- public:
-  void SetUp() override {
-    InitGameState();
-    RunOptions opts;
-    opts.headless = true;
-    opts.audioOut = AudioOutPath();
-    PlatformStart(opts);
-    AudioStart(true);  // does nothing when the platform start already did it
-    OpenDisplay(640, 480, 0, 75);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!std::getenv("VZ_KEEP")) std::filesystem::remove_all(TestFolder(), ec);
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const gEnv =
-    ::testing::AddGlobalTestEnvironment(new HeadlessAudio);
-
-}  // namespace
-
-const std::string& TestFolder() {
-  static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() /
-                     ("vz_audio_test_" + std::to_string(getpid())))
-                        .string();
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-std::string AudioOutPath() { return TestFolder() + "/out.wav"; }
-
 int ConstantSound(int16_t left, int16_t right, int frames, int loop) {
   std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
   for (int i = 0; i < frames; ++i) {

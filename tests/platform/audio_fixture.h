@@ -1,5 +1,6 @@
-// Shared by the sound layer's tests: a headless start, a clean channel table
-// per test, sound builders and an Ogg Vorbis encoder for test files.
+// Shared by the platform's sound tests: a clean channel table per test,
+// sound builders and an Ogg Vorbis encoder for test files (the headless
+// start, with its WAV output, is env.cpp's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fixture/headless.h"
 #include "platform/platform.h"
 
-// A folder of its own for this test process (removed at exit) and the WAV
-// the headless run writes its sound to.
-const std::string& TestFolder();
-std::string AudioOutPath();
+using fixture::AudioOutPath;
+using fixture::TestFolder;
 
 // Frames of a stereo sound whose every frame is (left, right).
 int ConstantSound(int16_t left, int16_t right, int frames, int loop);

@@ -1,5 +1,22 @@
+#include <gtest/gtest.h>
+
 #include "audio/audio.h"
-#include "shell_fixture.h"
+#include "fixture/headless.h"
+#include "game/state.h"
+
+namespace {
+
+// The shared headless start and a fresh game state, 640 wide, for each test.
+class AudioLogicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fixture::StartHeadless(); }
+  void SetUp() override {
+    InitGameState();
+    gs.screenWidth = 640;
+  }
+};
+
+}  // namespace
 
 TEST(PanFromX, FiftyOnePixelBands) {
   const struct {
@@ -11,7 +28,7 @@ TEST(PanFromX, FiftyOnePixelBands) {
   for (const auto& c : cases) EXPECT_NEAR(PanFromX(c.x), c.pan, 1e-6) << "x " << c.x;
 }
 
-TEST_F(ShellTest, EffectsFollowTheirPlayerOrTheirX) {
+TEST_F(AudioLogicTest, EffectsFollowTheirPlayerOrTheirX) {
   gs.playerState[0] = 0;
   gs.playerState[1] = -1;
   gs.playerState[2] = -1;
@@ -27,7 +44,7 @@ TEST_F(ShellTest, EffectsFollowTheirPlayerOrTheirX) {
   for (int effect : {SFX_START, SFX_ALLRINGS, SFX_1UP}) EXPECT_EQ(EffectPan(effect, 0), 0.0f);
 }
 
-TEST_F(ShellTest, FourViewsPlaceEffectsByQuarter) {
+TEST_F(AudioLogicTest, FourViewsPlaceEffectsByQuarter) {
   const int xs[4] = {900, 10, 900, 10};
   for (int p = 0; p < 4; ++p) {
     gs.playerState[p] = 0;
