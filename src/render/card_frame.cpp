@@ -43,7 +43,8 @@ void DrawCardFrame(int x, int y, int w, int h) {
   DrawFrame(imgCardFrame, x + w - P, y + h - P, 8);
 }
 
-// Each credit page's card, round the lines that page writes.
+// Each credit page's card, round the lines that page writes, over the
+// title's scene.
 void DrawCreditsCard(int page) {
   const bool big = gs.screenWidth != 640;
   const int xo = big ? 192 : 0;
@@ -57,6 +58,7 @@ void DrawCreditsCard(int page) {
   };
   if (page < 0 || page > 6) return;
   const Box& b = kBoxes[page];
+  DrawTitleScene();  // the meadow at dusk behind the cards too
   DrawCardFrame(xo + b.x, y0 + b.top, b.w, b.bottom - b.top);
 }
 

@@ -29,7 +29,7 @@ void DrawBoss(int e);
 // A card in the game's own frame (a riveted steel border with a gold rule
 // round a dark panel); the size rounds up to whole 16-pixel pieces.
 void DrawCardFrame(int x, int y, int w, int h);
-// The card behind credit page `page`'s lines.
+// The card behind credit page `page`'s lines, over the title's scene.
 void DrawCreditsCard(int page);
 // The scene behind the title's logo (nothing without its picture).
 void DrawTitleScene();

@@ -81,7 +81,7 @@ void BossShadow(int x, int y) {
     if (top < bottom) continue;
     const int k = std::clamp((top - bottom) / 64, 0, 3);
     SetBlend(BLEND_SHADE);
-    SetAlpha(0.6f - 0.1f * k);
+    SetAlpha(0.9f - 0.15f * k);
     DrawFrame(imgBossShadow, x, top - 5, k);
     Restore();
     return;
@@ -142,7 +142,7 @@ void DrawTiles() {
   }
   if (!imgTileShadow) return;
   SetBlend(BLEND_SHADE);
-  SetAlpha(0.55f);
+  SetAlpha(0.85f);
   for (int c = 0; c < LEVEL_CELLS - LEVEL_COLUMNS; ++c) {
     const int part = ShadowPart(gs.levelMap[c]);
     if (part < 0 || gs.levelMap[c + LEVEL_COLUMNS] != TILE_EMPTY) continue;

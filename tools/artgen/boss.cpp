@@ -172,13 +172,16 @@ Img Pilot(const Ctx& c, int mood, bool m) {
 // hurt (three steps per facing, inside the ship's own pixels), a white
 // flash of the ship when hit, and the smoke and exhaust puffs.
 Img Shadow(int k) {
+  // multiplied over the ground: its colour is the light left, darkest in
+  // the middle, none at the rim
   Img img(64, 10);
   const double rx = 30 - k * 5, ry = 4.4 - k * 0.7;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 64; ++x) {
       const double u = (x + 0.5 - 32) / rx, v = (y + 0.5 - 5) / ry, d = u * u + v * v;
-      // a dark core with a dithered rim, so it reads soft over any ground
-      if (d <= 0.55 || (d <= 1 && Bayer(x, y) < (1 - d) / 0.45)) img.Set(x, y, Hex(0x100818));
+      if (d > 1) continue;
+      const double light = 0.3 + 0.7 * d;
+      img.Set(x, y, {static_cast<int>(250 * light), static_cast<int>(240 * light), static_cast<int>(255 * light)});
     }
   return img;
 }

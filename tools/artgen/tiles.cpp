@@ -686,8 +686,10 @@ Img DressTile(const Ctx& c, const Zone& z, int slot) {
   return img;
 }
 
-// The shadow a ledge casts on what is behind it, in the cell below: a band
-// that fades down in dither (0 under a left end, 1 the middle, 2 a right end).
+// The shadow a ledge casts on what is behind it, in the cell below (0
+// under a left end, 1 the middle, 2 a right end). The renderer multiplies
+// the background by it, so its colour is how much light is left: dark
+// right under the ledge, fading to none 14 rows down and towards the ends.
 Img TileShadow(int part) {
   Img img(32, 32);
   for (int y = 0; y < 14; ++y)
@@ -695,7 +697,10 @@ Img TileShadow(int part) {
       double a = 1.0 - y / 14.0;
       if (part == 0) a *= std::clamp((x - 3 - y * 0.5) / 6.0, 0.0, 1.0);
       if (part == 2) a *= std::clamp((28 - x - y * 0.5) / 6.0, 0.0, 1.0);
-      if (Bayer(x, y) < a * 0.95) img.Set(x, y, Hex(0x201828));
+      a = a * a * (3 - 2 * a);  // soft at both ends of the fade
+      if (a <= 0.02) continue;
+      const double light = 1.0 - 0.62 * a;
+      img.Set(x, y, {static_cast<int>(255 * light * 0.94), static_cast<int>(255 * light * 0.92), static_cast<int>(255 * light)});
     }
   return img;
 }
