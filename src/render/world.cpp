@@ -43,11 +43,12 @@ int DressFrame(int m, int col, int row) {
   }
 }
 
-// Ledges whose tops players stand on cast a shadow into an open cell below.
+// Ledges whose tops players stand on, and slopes, whose lowest row spans
+// their cell, cast a shadow into an open cell below.
 int ShadowPart(int m) {
   switch (m) {
     case 0: case 17: return 0;
-    case 1: case 11: case 12: case 18: return 1;
+    case 1: case 6: case 11: case 12: case 16: case 18: return 1;
     case 2: case 19: return 2;
     default: return -1;
   }

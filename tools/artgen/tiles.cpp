@@ -524,11 +524,12 @@ void Slope(Img& img, const Zone& z, bool rising) {
       int kx = rising ? x : 31 - x;  // rising: the surface climbs to the right
       int surf = 31 - kx;            // the first solid row in this column
       if (y < surf) continue;
+      // the cap measured down from the surface exactly as on the flat
+      // tiles, so where a slope meets one the two run on without a step
       int into = y - surf;
-      int depth = CapDepth(z, x) + 1;
+      int depth = CapDepth(z, x);
       RGB c = into < depth ? CapTex(z, x, into, depth) : BodyTex(z, x, y);
-      if (into >= depth && into < depth + 2) c = Mix(c, z.body[0], 0.35);
-      if (into == 0) c = Mix(c, z.top.back(), 0.4);
+      if (into >= depth && into < depth + 2) c = Mix(c, z.body[0], into == depth ? 0.45 : 0.2);
       img.Set(x, y, c);
     }
 }
