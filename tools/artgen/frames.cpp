@@ -97,7 +97,9 @@ Img TitleScene(const Ctx& c) {
       const double lx = (x - 512) / 380.0, ly = (y - 330) / 170.0;
       const double l = std::max(0.0, 1 - (lx * lx + ly * ly));
       p = Mix(p, Hex(0x3a4a8a), 0.45 * l * l);
-      img.Set(x, y, p);
+      // 64 steps a channel, as the panoramas: smooth tone packs small
+      auto q = [](int v) { return std::min(252, (v + 2) & ~3); };
+      img.Set(x, y, {q(p.r), q(p.g), q(p.b)});
     }
   // the first stars
   for (int i = 0; i < 220; ++i) {

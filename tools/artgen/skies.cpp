@@ -727,6 +727,13 @@ struct Air {
   int soften;     // blur radius in pixels
 };
 
+// 64 steps a channel: the eye sees no bands in tones this soft, and the
+// pictures pack far smaller for the browser's download.
+RGB Quantize(RGB c) {
+  auto q = [](int v) { return std::min(252, (v + 2) & ~3); };
+  return {q(c.r), q(c.g), q(c.b)};
+}
+
 void Depth(Img& img, const Air& air) {
   // a box blur, wrapping left to right and clamped top and bottom
   const int r = air.soften;
@@ -753,7 +760,7 @@ void Depth(Img& img, const Air& air) {
       RGB c = img.At(x, y);
       const int grey = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
       c = Mix(c, {grey, grey, grey}, air.grey);
-      img.Set(x, y, Mix(c, air.haze, k));
+      img.Set(x, y, Quantize(Mix(c, air.haze, k)));
     }
   }
 }
