@@ -132,7 +132,8 @@ wait_for "the save after quitting level 5" 30 save_written
 cp "$work/save.vrk" "$work/save.level5"
 
 # Title screen: join with set A (right Ctrl) and set B (Space), start.
-wait_for "the title screen" 30 screen_is 640x200+0+80 0.1 0.4
+# (the logo over its dusk scene: about 0.35 once it has faded in)
+wait_for "the title screen" 30 screen_is 640x200+0+80 0.1 0.45
 cp "$work/now.png" "$work/title.png"
 key 105
 sleep 0.3
@@ -160,7 +161,7 @@ sleep 0.4
 key p
 sleep 0.3
 key Escape
-wait_for "the title screen again" 30 screen_is 640x200+0+80 0.1 0.4
+wait_for "the title screen again" 30 screen_is 640x200+0+80 0.1 0.45
 cmp -s "$work/save.vrk" "$work/save.level5" || fail "quitting level 1 changed the save"
 # Escape with nobody joined quits the game (once the title screen listens).
 sleep 2

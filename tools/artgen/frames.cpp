@@ -88,7 +88,7 @@ Img TitleScene(const Ctx& c) {
       RGB p = img.At(x, y);
       // darkened to dusk, deeper at the top and at the sides
       const double side = std::fabs(x - 512) / 512.0;
-      double k = 0.55 + 0.2 * (1 - y / 768.0) + 0.15 * side * side;
+      double k = 0.78 + 0.14 * (1 - y / 768.0) + 0.08 * side * side;
       p = Mix(p, dusk, std::min(0.9, k));
       // the afterglow along the horizon
       const double h = std::exp(-std::pow((y - 560) / 90.0, 2)) * (1 - side * 0.6);
@@ -96,7 +96,7 @@ Img TitleScene(const Ctx& c) {
       // a soft light behind the logo
       const double lx = (x - 512) / 380.0, ly = (y - 330) / 170.0;
       const double l = std::max(0.0, 1 - (lx * lx + ly * ly));
-      p = Mix(p, Hex(0x3a4a8a), 0.45 * l * l);
+      p = Mix(p, Hex(0x2a3a78), 0.35 * l * l);
       // 64 steps a channel, as the panoramas: smooth tone packs small
       auto q = [](int v) { return std::min(252, (v + 2) & ~3); };
       img.Set(x, y, {q(p.r), q(p.g), q(p.b)});
