@@ -243,6 +243,16 @@ void LoadAssets() {
     // The music volume setting turns the tunes up and down, the effects one the rest.
     if (*sound.handle && std::strncmp(sound.name, "music", 5) == 0) SetSoundGroup(*sound.handle, SOUND_MUSIC);
   }
+  // Several plays of one kind of effect at once share one level (moves,
+  // rings, hurts); a player's next jump, ring or roll takes over from the
+  // last one rather than piling on.
+  for (int e = 0; e < 16; ++e) {
+    int kind = 0;
+    if (e == SFX_SPIN || e == SFX_SLIDE || e == SFX_SPRING) kind = sfx[SFX_JUMP];
+    if (e == SFX_RINGOUT || e == SFX_ALLRINGS) kind = sfx[SFX_RING];
+    if (e == SFX_DEFEAT) kind = sfx[SFX_SPIKE];
+    SetSoundVoicing(sfx[e], e == SFX_JUMP || e == SFX_RING || e == SFX_SPIN ? VOICE_TAKES_OVER : VOICE_GROUPED, kind);
+  }
 
   // Every game table starts zeroed; the per-game and per-level resets give
   // them their working values. The random stream is kept.

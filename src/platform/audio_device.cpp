@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int RATE = 44100;
 constexpr int BLOCK = 1024;
 
 bool gStarted = false;
@@ -31,6 +30,7 @@ std::FILE* gWav = nullptr;
 long long gWavFrames = 0;
 bool gWavFailed = false;  // a write to --audio-out fell short
 int16_t gBlock[BLOCK * 2];
+MixerStats gStatsBase;  // the mixer's figures when the sound started
 
 void Put32(unsigned char* p, uint32_t v) {
   p[0] = v & 0xff;
@@ -46,8 +46,8 @@ void WriteWavHeader(std::FILE* f, long long frames) {
                          0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0,
                          'd', 'a', 't', 'a', 0, 0, 0, 0};
   Put32(h + 4, 36 + data);
-  Put32(h + 24, RATE);
-  Put32(h + 28, RATE * 4);
+  Put32(h + 24, SAMPLE_RATE);
+  Put32(h + 28, SAMPLE_RATE * 4);
   Put32(h + 40, data);
   std::fwrite(h, 1, sizeof h, f);
 }
@@ -59,6 +59,7 @@ void AudioStart(bool headless) {
   gStarted = true;
   gBaseMs = MilliSecs();
   gMixedFrames = 0;
+  gStatsBase = GetMixerStats();
   if (!headless) {
     gDevice = DeviceAudioOpen();
     return;
@@ -78,7 +79,7 @@ void AudioStart(bool headless) {
 void AudioAdvanceTo(int ms) {
   if (!gStarted || gDevice) return;
   // Whole-run accounting: frames due since the start, never rounded per step.
-  const long long due = static_cast<long long>(ms - gBaseMs) * RATE / 1000;
+  const long long due = static_cast<long long>(ms - gBaseMs) * SAMPLE_RATE / 1000;
   while (gMixedFrames < due) {
     const int n = static_cast<int>(std::min<long long>(due - gMixedFrames, BLOCK));
     MixAudio(gBlock, n);
@@ -106,6 +107,20 @@ bool AudioFinish() {
       std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", GetRunOptions().audioOut.c_str(),
                    std::strerror(errno));
     gWav = nullptr;
+    const std::string& stats = GetRunOptions().mixStats;
+    if (!stats.empty()) {
+      // Since the run's start (the mixer's figures are the process's).
+      const MixerStats m = GetMixerStats();
+      std::FILE* f = std::fopen(stats.c_str(), "w");
+      const bool wrote = f && std::fprintf(f, "frames %lld\npeak_in %.1f\nover_1db %lld\nover_3db %lld\nleast_gain %.6f\nworking %lld\n",
+                                           m.frames - gStatsBase.frames, static_cast<double>(m.peakIn),
+                                           m.over1dB - gStatsBase.over1dB, m.over3dB - gStatsBase.over3dB,
+                                           static_cast<double>(m.leastGain), m.working - gStatsBase.working) > 0;
+      if (!f || std::fclose(f) != 0 || !wrote) {
+        std::fprintf(stderr, "varko-zeel: cannot write %s\n", stats.c_str());
+        ok = false;
+      }
+    }
   }
   gStarted = false;  // a later AudioStart begins afresh
   return ok;

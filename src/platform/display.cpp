@@ -3,6 +3,10 @@
 // closing the window.
 #include <signal.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <sys/prctl.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -21,6 +25,7 @@ long gPresents = 0;
 bool gCloseRequested = false;
 bool gCloseDeferred = false;
 void (*gCloseAction)() = nullptr;
+void (*gCloseSave)() = nullptr;
 volatile std::sig_atomic_t gSignalled = 0;
 volatile std::sig_atomic_t gAsking = 0;
 
@@ -32,6 +37,18 @@ void OnEndSignal(int) {
   gSignalled = 1;
 }
 std::string gTitle = "Varko Zeel";
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// SDL shows the question box from a forked child. Ending the game (a
+// signal, above) must not leave the box behind on the screen: the child is
+// told to die with the game, and one whose game is gone already goes at once.
+pid_t gAskingPid = 0;
+void InBoxChild() {
+  if (!gAsking) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != gAskingPid) _exit(0);
+}
+#endif
 
 }  // namespace
 
@@ -53,6 +70,11 @@ void CatchEndSignals() {
   }
   // A warning into a closed pipe must not end the game.
   signal(SIGPIPE, SIG_IGN);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static bool once = false;
+  if (!once) pthread_atfork(nullptr, nullptr, InBoxChild);
+  once = true;
+#endif
 }
 
 const Backend* gBackend = &kHeadlessBackend;
@@ -66,6 +88,15 @@ using namespace vzp;
 bool CloseRequested() { return gCloseRequested; }
 void SetCloseDeferred(bool deferred) { gCloseDeferred = deferred; }
 void SetCloseAction(void (*action)()) { gCloseAction = action; }
+void SetCloseSave(void (*save)()) { gCloseSave = save; }
+
+void vzp::KeepFilesNow() {
+  if (gCloseDeferred) {
+    if (gCloseSave) gCloseSave();
+  } else if (gCloseAction) {
+    gCloseAction();
+  }
+}
 long PresentCount() { return gPresents; }
 
 void SetAppTitle(const char* title) {
@@ -144,6 +175,9 @@ void RunFrames(void (*step)()) {
 
 int AskYesNoCancel(const char* text) {
   if (gSignalled) EndRun(0);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  gAskingPid = getpid();
+#endif
   gAsking = 1;
   const int answer = ActiveBackend().ask(text ? text : "", gTitle.c_str());
   gAsking = 0;

@@ -13,14 +13,16 @@ import base64
 import functools
 import http.server
 import json
+import os
 import subprocess
 import sys
 import threading
 import time
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pagekit  # noqa: E402
+from pagekit import console, key, state, tap, wait_for  # noqa: E402,F401
 
 site, binary, game, work = sys.argv[1:5]
 failures = []
@@ -44,29 +46,7 @@ base = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
 
 def browser(profile):
-    options = webdriver.ChromeOptions()
-    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--window-size=800,600',
-              '--user-data-dir=' + profile, '--autoplay-policy=no-user-gesture-required']:
-        options.add_argument(a)
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-
-
-def console(driver):
-    # What the page printed: the game's messages on stderr end up here.
-    for entry in driver.get_log('browser'):
-        print('  page: ' + entry['message'][:400])
-
-
-def wait_for(driver, script, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.05)
-    console(driver)
-    raise RuntimeError('timed out waiting for ' + what)
+    return pagekit.browser(profile)
 
 
 # ---- 1. the harness: web and native give the same states and picture ----------
@@ -144,31 +124,6 @@ print('web: a four-player frame of level 55 (640 x 480) in headless Chromium tak
 
 # ---- 2. the page as a player meets it ----------------------------------------------
 
-KEYS = {  # code: (key, Windows key code, location)
-    'ControlRight': ('Control', 17, 2), 'ControlLeft': ('Control', 17, 1), 'ShiftLeft': ('Shift', 16, 1),
-    'Space': (' ', 32, 0), 'Escape': ('Escape', 27, 0), 'KeyP': ('p', 80, 0), 'F11': ('F11', 122, 0),
-    'ArrowRight': ('ArrowRight', 39, 0), 'Enter': ('Enter', 13, 0),
-}
-
-
-def key(driver, code, down):
-    k, vk, location = KEYS[code]
-    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
-        'type': 'keyDown' if down else 'keyUp', 'code': code, 'key': k, 'windowsVirtualKeyCode': vk,
-        'location': location})
-
-
-def tap(driver, code):
-    key(driver, code, True)
-    time.sleep(0.08)
-    key(driver, code, False)
-    time.sleep(0.08)
-
-
-def state(driver):
-    return driver.execute_script('return window.vzState()')
-
-
 def answer_questions(driver):
     wait_for(driver, "return !document.getElementById('vz-dialog').hidden", 60, 'the first question')
     lines = driver.execute_script(
@@ -222,14 +177,15 @@ try:
     check(b['frame'] > a['frame'] + 10 and b['clockFrame'] == a['clockFrame'] and b['playerX'] == a['playerX'],
           'P pauses the level while the frames go on')
     tap(driver, 'KeyP')
-    # The cheat keys: left Shift + left Ctrl + F11, then F11 completes the level.
+    # The cheat keys: left Shift + left Ctrl + F11, then F11 completes the
+    # level; in the page F11 goes to the game only with Ctrl held.
     key(driver, 'ShiftLeft', True)
     key(driver, 'ControlLeft', True)
-    tap(driver, 'F11')
-    key(driver, 'ControlLeft', False)
+    tap(driver, 'F11', 10)
     key(driver, 'ShiftLeft', False)
     check(state(driver)['cheatMode'] == 1, 'left Shift + left Ctrl + F11 switches the cheat keys on')
-    tap(driver, 'F11')
+    tap(driver, 'F11', 2)
+    key(driver, 'ControlLeft', False)
     wait_for(driver, 'return vzState().levelNumber == 2 && vzState().screenBrightness == 255', 30, 'level 2')
     tap(driver, 'Escape')  # quits level 2: the game is saved
     wait_for(driver, "return vzReadFile('/game/save.vrk') !== null", 30, 'the save file')
