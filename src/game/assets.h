@@ -10,9 +10,6 @@ extern int imgProbe, imgDigits, imgFace, imgPause, imgFireball, imgExplosion, im
 extern int imgSkyTL, imgSkyTR, imgSkyBL, imgSkyBR, imgTime, imgSplit, imgSplit2;
 extern int imgLevelName, imgCircle, imgDigitsBig, imgEmeralds, imgMakerLogo, imgTitleLogo;
 extern int imgMenuFont, imgTiles, imgTileMasks, imgRings, imgRingProbe;
-// The owner marks' own picture (marks.png, four frames), 0 when the game's
-// data has none: the marks are then drawn from their table.
-extern int imgMarks;
 
 // Each zone's own panorama, quarters top-left, top-right, bottom-left,
 // bottom-right. Zone 0's are the sky above; a zone whose own four files do

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/assets.h"
+#include "game/extra_art.h"
 #include "platform/platform.h"
 
 namespace {
@@ -114,23 +115,29 @@ void ApplyColourPreset(int preset) {
            heroes);
   for (int p = 0; p < 4; ++p)
     if (!heroes[p].empty()) RecolourImage(imgPlayer[p], heroes[p].data());
-  // The faces: frame p is player p's.
+  // The faces, and the status display's ring badges: frame p is player p's.
   Recolour({{imgFace, imgFace, imgFace, imgFace}, {0, 1, 2, 3}, 1}, preset, faces);
+  std::vector<uint32_t> badges[4];
+  if (imgStatusRing) Recolour({{imgStatusRing, imgStatusRing, imgStatusRing, imgStatusRing}, {0, 1, 2, 3}, 1}, preset, badges);
   // The rings: frames 4p to 4p + 3 are player p's turning ring, and the
   // sparkles 16 + 4p on are theirs. One image holds them all, so the four
   // results are laid over each other, each player's frames from its own.
   Recolour({{imgRings, imgRings, imgRings, imgRings}, {0, 4, 8, 12}, 4}, preset, rings);
   std::vector<uint32_t> sparkles[4];
   Recolour({{imgRings, imgRings, imgRings, imgRings}, {16, 20, 24, 28}, 4}, preset, sparkles);
-  if (!faces[0].empty()) {
-    std::vector<uint32_t> all = faces[0];
-    const size_t frame = static_cast<size_t>(ImageWidth(imgFace)) * static_cast<size_t>(ImageHeight(imgFace));
+  // One picture holding the four: each player's frame from its own result.
+  auto perPlayerFrames = [](int image, std::vector<uint32_t> (&from)[4]) {
+    if (from[0].empty()) return;
+    std::vector<uint32_t> all = from[0];
+    const size_t frame = static_cast<size_t>(ImageWidth(image)) * static_cast<size_t>(ImageHeight(image));
     for (int p = 1; p < 4; ++p)
-      std::copy(faces[p].begin() + static_cast<std::ptrdiff_t>(frame * p),
-                faces[p].begin() + static_cast<std::ptrdiff_t>(frame * (p + 1)),
+      std::copy(from[p].begin() + static_cast<std::ptrdiff_t>(frame * p),
+                from[p].begin() + static_cast<std::ptrdiff_t>(frame * (p + 1)),
                 all.begin() + static_cast<std::ptrdiff_t>(frame * p));
-    RecolourImage(imgFace, all.data());
-  }
+    RecolourImage(image, all.data());
+  };
+  perPlayerFrames(imgFace, faces);
+  if (imgStatusRing) perPlayerFrames(imgStatusRing, badges);
   if (!rings[0].empty() && !sparkles[0].empty()) {
     std::vector<uint32_t> all = rings[0];
     const size_t frame = static_cast<size_t>(ImageWidth(imgRings)) * static_cast<size_t>(ImageHeight(imgRings));

@@ -29,7 +29,8 @@ int PresetFromName(const char* name);
 // colours are the pictures' own.
 Rgb PresetColour(int preset, int player);
 
-// Recolours every player's rings, sparkles, hero and face for `preset`,
+// Recolours every player's rings, sparkles, hero, face and status badge
+// for `preset`,
 // from the pictures as loaded (so a preset can be changed at any time).
 // Pixels that are the same in all four players' versions (outlines, eyes,
 // skin) are left alone; the rest take the player's colour, as much darker

@@ -4,6 +4,7 @@
 // from the table below, white on a dark shadow; within a ring, a smaller
 // one in white. Only ever drawn, never tested for contact.
 #include "game/assets.h"
+#include "game/extra_art.h"
 #include "game/palette.h"
 #include "game/settings.h"
 #include "game/state.h"
