@@ -178,6 +178,16 @@ bool ParseWhole(const std::string& text, int low, int high, int step, int& out) 
 const char* const kFullScreenNames[] = {"ask", "on", "off"};
 const char* const kMarksNames[] = {"auto", "on", "off"};
 
+// One of three names: its place in `names`.
+bool ParseChoice(const std::string& text, const char* const (&names)[3], int& out) {
+  for (int i = 0; i < 3; ++i)
+    if (text == names[i]) {
+      out = i;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 // F2 opens the options from the title and the pause.
@@ -209,14 +219,10 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
   } else if (name == "keys-a" || name == "keys-b") {
     if (!ParseKeys(value.c_str(), next.keys[name == "keys-a" ? 0 : 1], error, errorSize)) return false;
   } else if (name == "full-screen") {
-    int choice = -1;
-    for (int i = 0; i < 3; ++i)
-      if (value == kFullScreenNames[i]) choice = i;
-    if (choice < 0) {
+    if (!ParseChoice(value, kFullScreenNames, next.fullScreen)) {
       Fail(error, errorSize, "full-screen is ask, on or off, not \"%s\"", value.c_str());
       return false;
     }
-    next.fullScreen = choice;
   } else if (name == "scaling") {
     if (value != "smooth" && value != "sharp") {
       Fail(error, errorSize, "scaling is smooth or sharp, not \"%s\"", value.c_str());
@@ -231,14 +237,10 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
     }
     next.colourPreset = preset;
   } else if (name == "owner-marks") {
-    int choice = -1;
-    for (int i = 0; i < 3; ++i)
-      if (value == kMarksNames[i]) choice = i;
-    if (choice < 0) {
+    if (!ParseChoice(value, kMarksNames, next.ownerMarks)) {
       Fail(error, errorSize, "owner-marks is auto, on or off, not \"%s\"", value.c_str());
       return false;
     }
-    next.ownerMarks = choice;
   } else if (name == "calm-flashing" || name == "no-damage") {
     if (!ParseOnOff(value, name == "no-damage" ? next.noDamage : next.calmFlashing)) {
       Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());

@@ -15,13 +15,12 @@ work=$(mktemp -d /tmp/vz-flash-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+source "$(dirname "$0")/scratch_common.sh"
 
 check() {  # check NAME SCRIPT [ARGS...]
   local name=$1 script=$2; shift 2
   rm -rf "$work/game"
-  mkdir -p "$work/game"
-  cp -r "$data/Data" "$work/game/"
-  rm -f "$work/game/Data/Graphics/1024.txt"
+  vz_scratch "$data" "$work/game"
   "$game" --headless --data "$work/game" --script "$here/$script.txt" --frames 40000 --flash-check "$work/$name.txt" \
     "$@" 2>"$work/$name.err" || fail "$name: $(cat "$work/$name.err")"
   local worst

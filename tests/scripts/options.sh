@@ -13,8 +13,8 @@ data=$2
 work=$(mktemp -d /tmp/vz-options-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-cp -r "$data/Data" "$work/" || fail "copy the game data"
-rm -f "$work/Data/Graphics/1024.txt"
+source "$(dirname "$0")/scratch_common.sh"
+vz_scratch "$data" "$work"
 cfg=$work/settings.txt
 field() { grep -o "\"$2\":[-0-9]*" "$work/$1.json" | tail -1 | grep -o '[-0-9]*$'; }
 
