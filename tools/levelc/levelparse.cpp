@@ -38,24 +38,10 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// Solid pixel (x, y) of a tile kind's collision shape, 0-31 inside the tile.
-// These are the shapes the art tool draws into tiledetect.png.
-bool MaskSolid(int tile, int x, int y) {
-  switch (tile) {
-    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19: return y < 16;
-    case 3: case 7: case 8: case 9: return y >= 16;
-    case 4: return y >= 24;
-    case 6: return x >= 31 - y;
-    case 10: case 13: case 14: case 15: return true;
-    case 16: return x <= y;
-    default: return false;
-  }
-}
-
 bool Solid(const Level& level, int px, int py) {
   if (px < 0 || py < 0 || px >= 32 * kColumns || py >= 32 * kRows) return false;
   int tile = level.cells[px / 32 + kColumns * (py / 32)];
-  return tile >= 0 && MaskSolid(tile, px % 32, py % 32);
+  return tile >= 0 && TileShapeSolid(tile, px % 32, py % 32);
 }
 
 }  // namespace
