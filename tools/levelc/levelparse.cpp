@@ -59,6 +59,23 @@ char CharOfTile(int tile) {
   return '?';
 }
 
+TileClass ClassOfTile(int tile) {
+  switch (tile) {
+    case 0: case 1: case 2: return CLASS_WALKABLE;
+    case 11: case 12: return CLASS_SINKING;
+    case 3: case 4: case 13: case 14: return CLASS_SPRING;
+    case 6: case 16: return CLASS_SLOPE;
+    case 5: return CLASS_POST;
+    case 10: case 15: return CLASS_BLOCK;
+    default: return tile >= 0 && IsHazardTile(tile) ? CLASS_HAZARD : CLASS_EMPTY;
+  }
+}
+
+TileClass CoarseClassOfTile(int tile) {
+  const TileClass c = ClassOfTile(tile);
+  return c == CLASS_SINKING || c == CLASS_SPRING ? CLASS_WALKABLE : c;
+}
+
 bool ParseLevel(const std::string& path, int number, Level& out, Errors& errors) {
   out = Level{};
   out.path = path;

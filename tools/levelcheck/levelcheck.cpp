@@ -15,6 +15,9 @@
 //
 //   levelcheck --data GAME_DIR [--levels A-B] [--cap NODES] [--pictures DIR] [--file LEVEL.txt]...
 //
+// --pictures writes levelNN.png for each level checked, and levels.png and
+// silhouettes.png with all of them side by side.
+//
 // Exit 0 when every checked level passes, 1 when one fails, 2 on bad use.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "levelparse.h"
+#include "pictures.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -306,7 +310,9 @@ void Search(int p, const GameState& loaded, Result& res) {
 }
 
 
-void DrawPicture(const std::string& path, const Result& res) {
+// The level now loaded as the game draws it: tiles, rings and the players at
+// their starts; rings in unreached get a red frame so they stand out.
+levelpics::Picture DrawLevel(const std::vector<int>& unreached) {
   SetViewport(0, 0, 1024, 768);
   SetOrigin(0, 0);
   SetClearColour(40, 56, 88);
@@ -321,18 +327,38 @@ void DrawPicture(const std::string& path, const Result& res) {
     if (gs.ringOwner[i] >= 0) DrawFrame(imgRings, gs.ringX[i], gs.ringY[i], gs.ringOwner[i]);
   for (int p = 0; p < PLAYERS; ++p)
     DrawFrame(imgPlayer[p], PlayerStartX(p), PlayerStartY(gs.levelNumber), p < 2 ? FACING_RIGHT : FACING_LEFT);
-  // Unreached rings get a red frame so they stand out.
   SetBlend(BLEND_SOLID);
   SetColour(255, 0, 0);
-  for (int i : res.unreached) {
+  for (int i : unreached) {
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 22, 2);
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] + 17, 22, 2);
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 2, 22);
     DrawRect(gs.ringX[i] + 17, gs.ringY[i] - 3, 2, 22);
   }
   SetColour(255, 255, 255);
-  if (!WritePng(path.c_str(), BackBufferPixels(), 1024, 768))
+  // The back buffer's rows are padded past the picture's width.
+  return levelpics::FromRows(BackBufferPixels(), BackBufferStride(), 1024, 768);
+}
+
+void DrawPicture(const std::string& path, const Result& res) {
+  const levelpics::Picture pic = DrawLevel(res.unreached);
+  if (!WritePng(path.c_str(), pic.px.data(), pic.width, pic.height))
     std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
+}
+
+// Every level checked on one sheet, as drawn (levels.png) and as
+// silhouettes (silhouettes.png), eight to a row.
+void DrawSheets(const std::string& dir, int first, int last) {
+  const int count = last - first + 1;
+  levelpics::Sheet drawn(256, 192, count, 8), shapes(256, 192, count, 8);
+  for (int n = first; n <= last; ++n) {
+    gs.levelNumber = n;
+    LoadLevel();
+    drawn.Put(n - first, n, DrawLevel({}));
+    shapes.Put(n - first, n, levelpics::Silhouette(gs.levelMap, 8));
+  }
+  for (auto [sheet, name] : {std::pair{&drawn, "/levels.png"}, std::pair{&shapes, "/silhouettes.png"}})
+    if (!sheet->Write(dir + name)) std::fprintf(stderr, "levelcheck: cannot write %s%s\n", dir.c_str(), name);
 }
 
 bool LoadImages() {
@@ -486,5 +512,6 @@ int main(int argc, char** argv) {
   while (running > 0) reap();
   allOk = failed == 0;
   std::printf("levelcheck: %d of %d levels failed\n", failed, last - first + 1);
+  if (!pictures.empty()) DrawSheets(pictures, first, last);
   return allOk ? 0 : 1;
 }
