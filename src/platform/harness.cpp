@@ -27,6 +27,7 @@ RunOptions gOptions;
 bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
 void (*gFrameHook)(long) = nullptr;
+bool (*gStartCheck)() = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
@@ -68,6 +69,8 @@ const char* const kUsage =
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --dump-screen         state dumps hold the screen state (which screen is\n"
+    "                        up, its fades and timers) too\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -224,7 +227,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return 2;
     };
     long long n = 0;
-    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges"};
+    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
+                                        "--dump-screen"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -299,6 +303,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.audioOut = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
+    } else if (arg == "--dump-screen") {
+      out.dumpScreen = true;
     } else if (arg == "--frame-times") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;
@@ -357,6 +363,28 @@ void PlatformStart(const RunOptions& options) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
   }
+  // An installed game started as it is (from the menu, or by its name in
+  // any folder) reads the install and keeps the player's files in the
+  // player's folder; --data or --assets say otherwise.
+  if (gOptions.dataDir.empty() && gOptions.assetsDir.empty()) {
+    const std::string installed = InstalledDataDir();
+    if (!installed.empty()) {
+      const std::string player = PlayerDir();
+      if (player.empty()) {
+        std::fprintf(stderr, "varko-zeel: cannot tell where to keep the save: HOME is not set; "
+                             "name a folder with --data DIR\n");
+        std::exit(2);
+      }
+      // The unlock marker is written into Data/Graphics there.
+      if (!MakeFolders(player + "/Data/Graphics")) {
+        std::fprintf(stderr, "varko-zeel: cannot make the folder %s: %s; name another with --data DIR\n",
+                     player.c_str(), std::strerror(errno));
+        std::exit(2);
+      }
+      gOptions.assetsDir = installed;
+      gOptions.dataDir = player;
+    }
+  }
   AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);
@@ -365,6 +393,7 @@ void PlatformStart(const RunOptions& options) {
                  std::strerror(errno));
     std::exit(2);
   }
+  if (gStartCheck && !gStartCheck()) std::exit(2);
   for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery, &gDumpFile, &gShotFile}) {
     if (*f) std::fclose(*f);
     *f = nullptr;
@@ -394,6 +423,7 @@ const RunOptions& GetRunOptions() { return gOptions; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
+void SetStartCheck(bool (*check)()) { gStartCheck = check; }
 
 void EndRun(int status) {
   bool written = true;

@@ -3,6 +3,8 @@
 #include "platform/test_hooks.h"
 #include "world.h"
 
+#include "fixture/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,10 +19,7 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-int OpaqueStrip(int w, int h, int frames) {
-  std::vector<uint32_t> px(static_cast<size_t>(w) * frames * h, kOpaque);
-  return CreateImage(w * frames, h, w, h, frames, px.data());
-}
+int OpaqueStrip(int w, int h, int frames) { return fixture::SolidStrip(w, h, frames, kOpaque); }
 
 // Seven tile sets of 20 kinds, each set with the same masks.
 int TileMasks() {
@@ -36,11 +35,7 @@ int TileMasks() {
 class WorldEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InitGameState();
-    RunOptions opts;
-    opts.headless = true;
-    PlatformStart(opts);
-    OpenDisplay(640, 480, 0, 75);
+    fixture::StartHeadless();
     imgProbe = OpaqueStrip(1, 1, 1);
     imgTileMasks = TileMasks();
     for (int k = 0; k < 10; ++k) imgEnemy[k] = OpaqueStrip(kTestFrameW[k], kTestFrameH[k], kTestFrames[k]);
