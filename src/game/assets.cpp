@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/extra_art.h"
 #include "game/state.h"
 #include "platform/platform.h"
 
@@ -204,6 +205,7 @@ void PrefetchAssets() {
     std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
     PrefetchImage(path, image.frameWidth, image.frameHeight, 0, image.frames, 0, blue ? 0 : 255, blue ? 255 : 0);
   }
+  PrefetchExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     PrefetchSound(path);
@@ -233,6 +235,7 @@ void LoadAssets() {
     EndRun(2);
   }
   LoadZoneSkies();
+  LoadExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);

@@ -22,3 +22,5 @@ bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();
 void DeleteSave();
 void WriteUnlockMarker();
+// At start: what an earlier game killed while saving left behind is removed.
+void TidySaveFolder();
