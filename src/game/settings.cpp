@@ -15,6 +15,8 @@ Settings DefaultSettings() {
   s.effectsVolume = 100;
   s.keys[0] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RCONTROL, VK_RSHIFT};
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
+  s.ghosts = 1;
+  s.inputDisplay = 0;
   return s;
 }
 
@@ -150,6 +152,12 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
     }
   } else if (name == "keys-a" || name == "keys-b") {
     if (!ParseKeys(value.c_str(), next.keys[name == "keys-a" ? 0 : 1], error, errorSize)) return false;
+  } else if (name == "ghosts" || name == "input-display") {
+    if (value != "on" && value != "off") {
+      Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+    (name == "ghosts" ? next.ghosts : next.inputDisplay) = value == "on" ? 1 : 0;
   } else {
     Fail(error, errorSize, "unknown setting %s", name.c_str());
     return false;
@@ -179,8 +187,11 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "music-volume = %d\n"
       "effects-volume = %d\n"
       "keys-a = %s\n"
-      "keys-b = %s\n",
-      s.musicVolume, s.effectsVolume, keys[0], keys[1]);
+      "keys-b = %s\n"
+      "# Time attack's ghosts (the best run's players), and the input display.\n"
+      "ghosts = %s\n"
+      "input-display = %s\n",
+      s.musicVolume, s.effectsVolume, keys[0], keys[1], s.ghosts ? "on" : "off", s.inputDisplay ? "on" : "off");
   return n < size ? n : size - 1;
 }
 

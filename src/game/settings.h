@@ -12,6 +12,8 @@ struct Settings {
   int musicVolume;    // percent, 0-100
   int effectsVolume;  // percent, 0-100
   KeySet keys[2];     // keyboard set A, keyboard set B
+  int ghosts;         // 1: time attack shows the best run's players
+  int inputDisplay;   // 1: each player's held directions and jump are shown
 };
 
 Settings DefaultSettings();

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "shell/shell.h"
+#include "varko_zeel.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   InitGameState();
   InitScreenState();
   PlatformStart(options);
+  if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
   if (options.checkRanges) SetFrameHook(CheckFrame);
   RunGame();

@@ -53,6 +53,9 @@ const char* const kUsage =
     "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
     "  --record FILE         write a replay of the game as played\n"
     "  --replay FILE         play a replay back (with --headless: without a window)\n"
+    "  --verify RUN          play a time-attack run again, headless and at full\n"
+    "                        speed, and say whether it is as recorded (status 0;\n"
+    "                        1 when it is not, 2 when it cannot be read)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
@@ -256,6 +259,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--record" || arg == "--replay") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       (arg == "--record" ? out.recordFile : out.replayFile) = value;
+    } else if (arg == "--verify") {
+      if (!takesValue("RUN") || value.empty()) return bad("needs a recorded run");
+      out.verifyFile = value;
+      out.headless = true;
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648LL, 4294967295LL, n))
         return bad("needs a whole number");
@@ -354,6 +361,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.settingsFile);
   absolute(gOptions.recordFile);
   absolute(gOptions.replayFile);
+  absolute(gOptions.verifyFile);
   if (!PrepareReplay(gOptions)) std::exit(2);
   // A recorded game needs its seed written down: one from the clock.
   if (!gOptions.recordFile.empty() && !gOptions.haveSeed) {
@@ -396,6 +404,8 @@ void PlatformStart(const RunOptions& options) {
 }
 
 const RunOptions& GetRunOptions() { return gOptions; }
+
+const char* GameVersion() { return VZ_VERSION; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }

@@ -37,6 +37,7 @@ struct RunOptions {
   bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
+  std::string verifyFile;           // --verify RUN (headless)
 };
 
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
@@ -48,6 +49,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out);
 // Must be called once before anything else here.
 void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
+// The game's version, as --version prints it.
+const char* GameVersion();
 
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.

@@ -149,6 +149,7 @@ void DrawWorld() {
   DrawEnemies();
   DrawAnimals();
   DrawPlayers();
+  DrawGhosts();
   DrawShots();
 }
 
@@ -219,4 +220,5 @@ void DrawGameScreen() {
   DrawStatusDisplay();
   SetColour(255, 255, 255);
   DrawLevelBanner();
+  DrawInputDisplay();
 }

@@ -28,6 +28,16 @@ void DrawPauseScreen();      // the level, the pause sign, the controls card whe
 void DrawLevelEndScreen();   // the level fading out, with the game-over sign
 void DrawTintScreen();       // the emerald row or the game-over sign, tinted
 
+// Time attack: the level choice, play with the run's clock, paused, and the
+// results; the best run's players drawn faded into the world, and the
+// input display over play (both only when the screen state says so).
+void DrawRunChoiceScreen();
+void DrawRunScreen();
+void DrawRunPauseScreen();
+void DrawRunResultScreen();
+void DrawGhosts();
+void DrawInputDisplay();
+
 void DrawStatusDisplay();
 void DrawLevelBanner();
 

@@ -93,6 +93,8 @@ bool PauseWanted();
 
 void BeginLevel() {
   SetUpLevel();
+  NoteLevelReached(gs.levelNumber);
+  ss.inputShown = gSettings.inputDisplay ? 1 : 0;
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);
@@ -146,6 +148,10 @@ void PlayFrame() {
 
 void UpdateGame() {
   if (KeyHit(VK_ESCAPE) == 1 || CloseRequested()) gs.levelEnd = LEVEL_QUIT;
+  UpdatePlay();
+}
+
+void UpdatePlay() {
   AdvanceZoneClock();
   gs.screenBrightness += 4;
   if (gs.screenBrightness > 255) gs.screenBrightness = 255;

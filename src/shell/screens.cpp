@@ -115,6 +115,9 @@ FrameEnd ScreenFrame() {
     case SCREEN_LEVEL_END: return LevelEndFrame();
     case SCREEN_TINT: return TintFrame();
     case SCREEN_ENDING_SCENE: return SceneFrame();
+    case SCREEN_RUN_CHOICE: return RunChoiceFrame();
+    case SCREEN_RUN: return RunFrame();
+    case SCREEN_RUN_RESULT: return RunResultFrame();
     default: return FRAME_HALT;
   }
 }
@@ -147,6 +150,8 @@ void Continue(int next) {
     case FLOW_NEXT_LEVEL: BeginLevel(); break;
     case FLOW_ENDING: EndingNext(); break;
     case FLOW_LEVEL_END_TAIL: LevelEndTail(); break;
+    case FLOW_RUN_CHOICE: BeginRunChoice(); break;
+    case FLOW_RUN_START: BeginRun(); break;
     default: BeginScreen(SCREEN_HALT); break;
   }
 }

@@ -66,3 +66,10 @@ FrameEnd PauseFrame();
 FrameEnd LevelEndFrame();
 FrameEnd TintFrame();
 FrameEnd SceneFrame();
+
+// Time attack (timeattack.cpp).
+void BeginRunChoice();
+void BeginRun();
+FrameEnd RunChoiceFrame();
+FrameEnd RunFrame();
+FrameEnd RunResultFrame();

@@ -22,3 +22,5 @@ bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();
 void DeleteSave();
 void WriteUnlockMarker();
+// Time attack may choose every level a game has reached (bests.cpp).
+void NoteLevelReached(int level);

@@ -1,0 +1,192 @@
+// Time attack's pictures: the level choice, the run's clock over play, the
+// ghost of the best run, the input display and the results. Times are drawn
+// from frames at 75 a second, as m:ss.cc in the status digits.
+#include <cstdio>
+
+#include "game/assets.h"
+#include "game/screen.h"
+#include "game/state.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "render/views.h"
+
+namespace {
+
+constexpr int DIGIT_COLON = 11;
+constexpr int DIGIT_W = 8;
+
+int OffsetX() { return (gs.screenWidth - 640) / 2; }
+int OffsetY() { return gs.screenWidth == 640 ? 0 : 144; }
+
+void Centred(const char* text, int y) { DrawCardText(text, (gs.screenWidth - CardTextWidth(text)) / 2, y); }
+
+// The digits of m:ss.cc (minutes as many as needed) starting at x; returns
+// the width drawn.
+int DrawTime(int frames, int x, int y) {
+  if (frames < 0) frames = 0;
+  const int minutes = frames / 4500, seconds = frames / 75 % 60, hundredths = frames % 75 * 100 / 75;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", minutes);
+  int at = x;
+  for (const char* c = digits; *c; ++c, at += DIGIT_W) DrawFrame(imgDigits, at, y, *c - '0');
+  DrawFrame(imgDigits, at, y, DIGIT_COLON);
+  at += DIGIT_W;
+  DrawFrame(imgDigits, at, y, seconds / 10);
+  DrawFrame(imgDigits, at + DIGIT_W, y, seconds % 10);
+  at += 2 * DIGIT_W;
+  DrawRect(at + 2, y + 9, 2, 2);  // the point before the hundredths
+  at += 6;
+  DrawFrame(imgDigits, at, y, hundredths / 10);
+  DrawFrame(imgDigits, at + DIGIT_W, y, hundredths % 10);
+  return at + 2 * DIGIT_W - x;
+}
+
+int TimeWidth(int frames) {
+  int minuteDigits = 1;
+  for (int m = frames / 4500; m >= 10; m /= 10) ++minuteDigits;
+  return minuteDigits * DIGIT_W + DIGIT_W + 2 * DIGIT_W + 6 + 2 * DIGIT_W;
+}
+
+// A label in card text and a time after it, the two centred together.
+void LabelledTime(const char* label, int frames, int y) {
+  const int gap = 12;
+  const int w = CardTextWidth(label) + gap + (frames == RUN_NO_TIME ? CardTextWidth("NONE") : TimeWidth(frames));
+  const int x = (gs.screenWidth - w) / 2;
+  DrawCardText(label, x, y);
+  const int tx = x + CardTextWidth(label) + gap;
+  if (frames == RUN_NO_TIME)
+    DrawCardText("NONE", tx, y);
+  else
+    DrawTime(frames, tx + 1, y + 3);
+}
+
+void DarkBox(int x, int y, int w, int h) {
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(0.85f);
+  SetColour(4, 6, 24);
+  DrawRect(x, y, w, h);
+  render::NormalDrawing();
+}
+
+// The zone's name strip and the level's circle, as the level's banner
+// shows them, side by side around the centre.
+void DrawLevelTitle(int level, int y) {
+  const int zone = level >= FINAL_LEVEL ? ZONES : ZoneOf(level);
+  const int cx = gs.screenWidth / 2;
+  DrawFrame(imgLevelName, cx - 150, y + 12, zone);
+  const int circleX = cx + 20;
+  DrawFrame(imgCircle, circleX, y, 0);
+  if (level >= FINAL_LEVEL) return;
+  const int act = level - 10 * zone;
+  if (act >= 1 && act <= 9) {
+    DrawFrame(imgDigitsBig, circleX + 34, y + 30, act);
+  } else if (act == 10) {
+    DrawFrame(imgDigitsBig, circleX + 27, y + 30, 1);
+    DrawFrame(imgDigitsBig, circleX + 42, y + 30, 0);
+  }
+}
+
+}  // namespace
+
+void DrawRunChoiceScreen() {
+  Clear();
+  render::NormalDrawing();
+  const int oy = OffsetY();
+  Centred("TIME ATTACK", oy + 48);
+  char line[64];
+  std::snprintf(line, sizeof line, "LEVEL %d OF %d", ss.runLevel, ss.runLevels);
+  Centred(line, oy + 100);
+  DrawLevelTitle(ss.runLevel, oy + 130);
+  std::snprintf(line, sizeof line, ss.runPlayers == 1 ? "%d PLAYER" : "%d PLAYERS", ss.runPlayers);
+  Centred(line, oy + 236);
+  LabelledTime("BEST", ss.runBest, oy + 272);
+  Centred("LEFT RIGHT LEVEL   UP DOWN PLAYERS", oy + 360);
+  Centred("JUMP START   ESCAPE BACK", oy + 388);
+  Centred("IN A RUN R RESTARTS", oy + 416);
+  render::DrawFadeOverlay(ss.fadeAlpha);
+}
+
+void DrawRunClock() {
+  const int shift = gs.screenWidth == 640 ? 0 : 192;
+  const int w = TimeWidth(ss.runFrame);
+  SetColour(255, 255, 255);
+  DrawTime(ss.runFrame, 320 + shift - w / 2 + 10, 28);
+}
+
+void DrawRunScreen() {
+  DrawGameScreen();
+  DrawRunClock();
+}
+
+void DrawRunPauseScreen() {
+  DrawRunScreen();
+  DrawFrame(imgPause, gs.screenWidth == 640 ? 249 : 441, gs.screenWidth == 640 ? 230 : 360, 1);
+  if (ss.controlsCard) DrawControlsCard();
+}
+
+void DrawRunResultScreen() {
+  DrawGameScreen();
+  const int ox = OffsetX(), oy = OffsetY();
+  DarkBox(ox + 120, oy + 120, 400, 240);
+  char line[64];
+  std::snprintf(line, sizeof line, ss.runPlayers == 1 ? "LEVEL %d  %d PLAYER" : "LEVEL %d  %d PLAYERS", ss.runLevel,
+                ss.runPlayers);
+  Centred(line, oy + 140);
+  if (ss.runOutcome == RUN_DONE) {
+    LabelledTime("TIME", ss.runFrame, oy + 184);
+    std::snprintf(line, sizeof line, "%d FRAMES", ss.runFrame);
+    Centred(line, oy + 212);
+    if (ss.runNewBest)
+      Centred(ss.runSaved ? "A NEW BEST" : "A NEW BEST BUT NOT SAVED", oy + 252);
+    else
+      LabelledTime("BEST", ss.runBest, oy + 252);
+  } else {
+    Centred("NOT FINISHED", oy + 196);
+    LabelledTime("BEST", ss.runBest, oy + 252);
+  }
+  Centred("JUMP OR R AGAIN", oy + 300);
+  Centred("ESCAPE LEVELS", oy + 326);
+  render::DrawFadeOverlay(ss.fadeAlpha);
+}
+
+void DrawGhosts() {
+  if (!ss.ghostShown) return;
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(0.35f);
+  for (int p = 0; p < PLAYERS; ++p)
+    if (ss.ghostFrame[p] >= 0) DrawFrame(imgPlayer[p], ss.ghostX[p], ss.ghostY[p], ss.ghostFrame[p]);
+  SetBlend(BLEND_MASK);
+  SetAlpha(1.0f);
+}
+
+// Each player in the game: a cross of four cells for the held directions
+// and a bar for the jump, lit while held, along the bottom of the screen.
+void DrawInputDisplay() {
+  if (!ss.inputShown) return;
+  static constexpr int kHeld[9][4] = {
+      // left, right, up, down by direction code
+      {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1},
+      {1, 0, 1, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 1},
+  };
+  const int h = gs.screenWidth == 640 ? 480 : 768;
+  int order[PLAYERS];
+  const int inGame = render::PlayersInGame(order);
+  for (int k = 0; k < inGame; ++k) {
+    const int p = order[k];
+    const int d = gs.playerDir[p] >= 0 && gs.playerDir[p] <= 8 ? gs.playerDir[p] : 0;
+    const int x = 8 + 64 * k, y = h - 30;
+    DarkBox(x - 3, y - 3, 54, 27);
+    DrawFrame(imgDigits, x, y + 5, p + 1);
+    const int cell[4][2] = {{x + 10, y + 7}, {x + 24, y + 7}, {x + 17, y}, {x + 17, y + 14}};
+    SetBlend(BLEND_SOLID);
+    for (int c = 0; c < 4; ++c) {
+      const int v = kHeld[d][c] ? 255 : 70;
+      SetColour(v, v, v);
+      DrawRect(cell[c][0], cell[c][1], 6, 6);
+    }
+    const int j = gs.playerJumpHeld[p] ? 255 : 70;
+    SetColour(j, j, j / 3);
+    DrawRect(x + 34, y + 4, 12, 12);
+  }
+  render::NormalDrawing();
+}
