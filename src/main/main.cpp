@@ -1,6 +1,7 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
 
+#include "game/assets.h"
 #include "game/ranges.h"
 #include "game/screen.h"
 #include "game/state.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   if (parsed != 0) return 2;
   InitGameState();
   InitScreenState();
+  // A broken install ends here, before any window or box opens.
+  SetStartCheck(GameDataPresent);
   PlatformStart(options);
   if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });

@@ -24,6 +24,8 @@ namespace vzp {
 constexpr unsigned kMaxPictureSide = 16384;
 constexpr uint64_t kMaxPicturePixels = 4u << 20;
 
+// A PNG held in memory (the window icon), as 0xAARRGGBB pixels.
+bool DecodePngBytes(const unsigned char* data, size_t size, std::vector<uint32_t>& out, int& w, int& h);
 void PictureWarn(std::string* kept, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- compositor (compositor.cpp) ---------------------------------------------
@@ -77,6 +79,19 @@ inline std::string& AssetsDir() {
   static std::string dir;
   return dir;
 }
+
+// The install's folder for the pictures and sounds (holding Data/) when
+// `binary` (the running one, by default) sits in an install's bin/ or games/:
+// PREFIX/share/games/varko-zeel, whether or not it is there; empty for a
+// build tree.
+std::string InstalledDataDir(const std::string& binary);
+std::string InstalledDataDir();
+// The player's own folder for the save, the settings and the unlock marker:
+// $XDG_DATA_HOME/varko-zeel, else ~/.local/share/varko-zeel; empty when
+// neither is an absolute path.
+std::string PlayerDir();
+// mkdir -p; true when `path` is a folder afterwards.
+bool MakeFolders(const std::string& path);
 
 // The file to open for a picture or sound named relative to the working
 // folder: the same path under AssetsDir() when that is a file there, else

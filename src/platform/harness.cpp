@@ -27,6 +27,7 @@ RunOptions gOptions;
 bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
 void (*gFrameHook)(long) = nullptr;
+bool (*gStartCheck)() = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
@@ -370,6 +371,28 @@ void PlatformStart(const RunOptions& options) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
   }
+  // An installed game started as it is (from the menu, or by its name in
+  // any folder) reads the install and keeps the player's files in the
+  // player's folder; --data or --assets say otherwise.
+  if (gOptions.dataDir.empty() && gOptions.assetsDir.empty()) {
+    const std::string installed = InstalledDataDir();
+    if (!installed.empty()) {
+      const std::string player = PlayerDir();
+      if (player.empty()) {
+        std::fprintf(stderr, "varko-zeel: cannot tell where to keep the save: HOME is not set; "
+                             "name a folder with --data DIR\n");
+        std::exit(2);
+      }
+      // The unlock marker is written into Data/Graphics there.
+      if (!MakeFolders(player + "/Data/Graphics")) {
+        std::fprintf(stderr, "varko-zeel: cannot make the folder %s: %s; name another with --data DIR\n",
+                     player.c_str(), std::strerror(errno));
+        std::exit(2);
+      }
+      gOptions.assetsDir = installed;
+      gOptions.dataDir = player;
+    }
+  }
   AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);
@@ -378,6 +401,7 @@ void PlatformStart(const RunOptions& options) {
                  std::strerror(errno));
     std::exit(2);
   }
+  if (gStartCheck && !gStartCheck()) std::exit(2);
   for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery, &gDumpFile, &gShotFile}) {
     if (*f) std::fclose(*f);
     *f = nullptr;
@@ -409,6 +433,7 @@ const char* GameVersion() { return VZ_VERSION; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
+void SetStartCheck(bool (*check)()) { gStartCheck = check; }
 
 void EndRun(int status) {
   bool written = true;

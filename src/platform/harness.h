@@ -60,6 +60,11 @@ void SetStateDumper(void (*writeJson)(std::FILE* out));
 // replay being recorded keeps it so that --replay plays with the same keys.
 void NoteRunSetting(const char* line);
 
+// Run by PlatformStart once it is in the data folder, before any output or
+// the display is opened: false ends the run with status 2 (the check has
+// written why).
+void SetStartCheck(bool (*check)());
+
 // Called after every Present with the frame number (soak and replay checks).
 void SetFrameHook(void (*hook)(long frame));
 

@@ -16,17 +16,26 @@
 
 namespace {
 
-// The five lines of every question box: title, maker, address line, an
-// empty line, the question.
-constexpr const char* kBoxHead =
-    "Varko Zeel v1.04\rA game by the Varko Zeel team\rControls and options: see README.md\r\r";
+// The box's third line: where this copy of the game keeps its help.
+void HelpLine(char* out, size_t size) {
+#ifdef __EMSCRIPTEN__
+  std::snprintf(out, size, "Controls and options: press F1 on the title screen");
+#else
+  if (const char* readme = InstalledReadme())
+    std::snprintf(out, size, "Controls and options: see %s or man varko-zeel", readme);
+  else
+    std::snprintf(out, size, "Controls and options: see README.md");
+#endif
+}
 
-// The question of this stage: asked on its first frame, then its answer
-// (ASK_PENDING until there is one).
+// The question of this stage, in the box's five lines (title, maker, help
+// line, an empty line, the question): asked on its first frame, then its
+// answer (ASK_PENDING until there is one).
 int Ask(const char* question) {
   if (ss.screenPart == 0) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s%s", kBoxHead, question);
+    char help[4200], text[4400];
+    HelpLine(help, sizeof help);
+    std::snprintf(text, sizeof text, "Varko Zeel v1.04\rA game by the Varko Zeel team\r%s\r\r%s", help, question);
     AskStart(text);
     ss.screenPart = 1;
   }

@@ -15,6 +15,7 @@
 
 #include "platform/audio_seam.h"
 #include "platform/backend.h"
+#include "platform/window_icon.h"
 
 namespace vzp {
 namespace {
@@ -298,6 +299,12 @@ void SdlStart() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // The window's class is what a desktop matches to the menu entry
+  // (StartupWMClass on X11, the entry's own name on Wayland); SDL would
+  // take the binary's file name, which a renamed copy changes. The
+  // player's own choice in the environment wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", "varko-zeel", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "net.varkozeel.varko_zeel", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot open the display");
   if (!chosen) {
     const char* current = SDL_GetCurrentVideoDriver();
@@ -363,6 +370,18 @@ SDL_Renderer* CreateFrameRenderer(SDL_Window* window) {
   return renderer;
 }
 
+// The game's icon for the title bar and the task switcher; built in, so
+// that a window shows it however the game was started.
+void SetWindowIcon(SDL_Window* window) {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!DecodePngBytes(kWindowIconPng, sizeof kWindowIconPng, pixels, w, h)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlOpenDisplay(int width, int height, bool fullScreen) {
   if (!gStarted) return;
   gFullScreen = fullScreen;
@@ -370,6 +389,7 @@ void SdlOpenDisplay(int width, int height, bool fullScreen) {
     gWindow = SDL_CreateWindow(gTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE);
     if (!gWindow) Fail("cannot open the window");
+    SetWindowIcon(gWindow);
     gRenderer = CreateFrameRenderer(gWindow);
     if (!gRenderer) Fail("cannot open the window");
     // The window it opens as is the one Alt+Enter comes back to.

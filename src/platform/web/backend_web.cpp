@@ -279,6 +279,9 @@ bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& ou
 
 }  // namespace vzp
 
+// The pack's pictures are whole when the pack is: a file of its own kind.
+bool PictureFileWhole(const char* path) { return FileSize(path) > 0; }
+
 bool vzp::WritePngTo(std::FILE*, const uint32_t*, int, int) {
   std::fprintf(stderr, "varko-zeel: no PNG writer in the browser build\n");
   return false;
