@@ -57,7 +57,7 @@ enum FlowStep {
 };
 
 // How a time-attack run stands.
-enum RunOutcome { RUN_PLAYING = 0, RUN_DONE, RUN_OUT };
+enum RunOutcome { RUN_PLAYING = 0, RUN_DONE, RUN_OUT, RUN_QUIT };
 constexpr int RUN_NO_TIME = -1;  // no best yet
 
 // The emeralds the ending scenes swing below the ship.

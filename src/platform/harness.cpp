@@ -63,6 +63,7 @@ const char* const kUsage =
     "  --frames N            end the run after the N-th frame\n"
     "  --level L             start a new game at level L (with --players)\n"
     "  --players K           players joined for --level\n"
+    "  --time-attack         with --level: a time-attack run of that level\n"
     "  --joysticks N         virtual joysticks\n"
     "  --dump-state FILE     game state as JSON at the end of the run\n"
     "  --dump-every N        with --dump-state: one line every N frames\n"
@@ -231,7 +232,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     };
     long long n = 0;
     static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
-                                        "--dump-screen"};
+                                        "--dump-screen", "--time-attack"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -308,6 +309,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--audio-out") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.audioOut = value;
+    } else if (arg == "--time-attack") {
+      out.timeAttack = true;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
     } else if (arg == "--dump-screen") {
@@ -322,6 +325,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   }
   if (!out.replayFile.empty() && !out.scriptFile.empty()) {
     std::fprintf(stderr, "varko-zeel: --replay and --script cannot go together\n");
+    return 2;
+  }
+  if (out.timeAttack && out.level == 0) {
+    std::fprintf(stderr, "varko-zeel: --time-attack needs --level L (and --players K)\n");
     return 2;
   }
   if (out.dumpEvery > 0 && out.dumpState.empty()) {

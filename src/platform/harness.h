@@ -24,6 +24,7 @@ struct RunOptions {
   long frames = -1;                 // end after this many Present calls; -1 = never
   int level = 0;                    // --level L (0 = not given)
   int players = 0;                  // --players K
+  bool timeAttack = false;          // --time-attack: that start is a time-attack run
   int joysticks = 0;                // virtual joysticks in headless runs
   std::string dumpState;
   int dumpEvery = 0;

@@ -126,20 +126,30 @@ void BestRunPath(int level, int players, char* out, int size) {
   std::snprintf(out, static_cast<size_t>(size), "best-%02d-%d.vzr", level, players);
 }
 
-bool SaveBest(const RunRecord& r) {
-  Load();
+namespace {
+
+// A run file written whole; false (with a message) when it could not be.
+bool WriteRun(const char* path, const RunRecord& r) {
   static char text[4 << 20];
   int length = 0;
   if (r.frames < 1 || r.full || !FormatRun(r, text, sizeof text, length)) return false;
+  if (ReplaceFile(path, text, length)) return true;
+  std::fprintf(stderr, "varko-zeel: cannot write %s\n", path);
+  return false;
+}
+
+}  // namespace
+
+bool SaveBest(const RunRecord& r) {
+  Load();
   char path[32];
   BestRunPath(r.level, r.players, path, sizeof path);
-  if (!ReplaceFile(path, text, length)) {
-    std::fprintf(stderr, "varko-zeel: cannot write %s\n", path);
-    return false;
-  }
+  if (r.outcome != RUN_DONE || !WriteRun(path, r)) return false;
   gBest[r.level - 1][r.players - 1] = r.frames;
   return Write();
 }
+
+bool SaveLastRun(const RunRecord& r) { return WriteRun(kLastRunFile, r); }
 
 int LevelsReached() {
   Load();

@@ -16,9 +16,11 @@
 //   #! width 640
 //   0 controls 0 2 0                frame, player, direction code, jump
 //   #! check 25 0123456789abcdef
+//   #! outcome done                 done, out (of players) or quit
 //   #! end 2843 0123456789abcdef
 //
-// Frames count the run's own frames (a pause does not add any), from 0.
+// Frames count the run's own frames (a pause does not add any), from 0. A
+// run that was left ends after its last frame played, checks included.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -150,6 +152,7 @@ void RecordStart(RunRecord& r, int level, int players, int width) {
   r.width = width;
   r.seed = RunSeed(level, players);
   r.frames = -1;
+  r.outcome = RUN_PLAYING;
   r.endHash = 0;
   r.changes = 0;
   r.checks = 0;
@@ -182,8 +185,9 @@ void RecordCheck(RunRecord& r, int framesPlayed) {
   r.check[r.checks++] = RunHash(gs);
 }
 
-void RecordEnd(RunRecord& r, int frames) {
+void RecordEnd(RunRecord& r, int frames, int outcome) {
   r.frames = frames;
+  r.outcome = outcome;
   r.endHash = RunHash(gs);
 }
 
@@ -206,6 +210,7 @@ bool FormatRun(const RunRecord& r, char* out, int size, int& length) {
       put("%d controls %d %d %d\n", r.change[c].frame, r.change[c].player, r.change[c].dir, r.change[c].jump);
     if (k < r.checks) put("#! check %d %016" PRIx64 "\n", checkFrame, r.check[k]);
   }
+  put("#! outcome %s\n", r.outcome == RUN_DONE ? "done" : r.outcome == RUN_OUT ? "out" : "quit");
   put("#! end %d %016" PRIx64 "\n", r.frames, r.endHash);
   length = n;
   return n < size;
@@ -256,6 +261,15 @@ bool ParseRun(const char* text, int length, RunRecord& r, char* why, int whySize
       continue;
     }
     const char* what = w[0];
+    if (std::strcmp(what, "outcome") == 0) {
+      if (!headDone || r.outcome != RUN_PLAYING || n != 2)
+        return Why(why, whySize, lineNo, "not one \"#! outcome\" line after the header"), false;
+      r.outcome = std::strcmp(w[1], "done") == 0 ? RUN_DONE
+                  : std::strcmp(w[1], "out") == 0 ? RUN_OUT
+                  : std::strcmp(w[1], "quit") == 0 ? RUN_QUIT : RUN_PLAYING;
+      if (r.outcome == RUN_PLAYING) return Why(why, whySize, lineNo, "an outcome other than done, out or quit"), false;
+      continue;
+    }
     if (std::strcmp(what, "check") == 0 || std::strcmp(what, "end") == 0) {
       long long f = 0;
       uint64_t h = 0;
@@ -269,7 +283,9 @@ bool ParseRun(const char* text, int length, RunRecord& r, char* why, int whySize
           return Why(why, whySize, lineNo, "a check out of its place"), false;
         r.check[r.checks++] = h;
       } else {
-        if (r.checks != (f - 1) / RUN_CHECK_EVERY)
+        // A run that was left was checked after its last frame too.
+        if (r.outcome == RUN_PLAYING) return Why(why, whySize, lineNo, "an end line with no outcome before it"), false;
+        if (r.checks != (r.outcome == RUN_QUIT ? f : f - 1) / RUN_CHECK_EVERY)
           return Why(why, whySize, lineNo, "an end line that does not follow the checks before it"), false;
         r.frames = static_cast<int>(f);
         r.endHash = h;
@@ -385,16 +401,17 @@ bool PlaybackStep(RunPlayback& p) {
     p.matching = false;
   };
   if (UpdateRun(p.frame)) {
-    if (p.frame != r.frames || RunHash(gs) != r.endHash) mismatch(p.frame);
+    const int outcome = gs.levelEnd == LEVEL_COMPLETE ? RUN_DONE : RUN_OUT;
+    if (p.frame != r.frames || outcome != r.outcome || RunHash(gs) != r.endHash) mismatch(p.frame);
     p.ended = true;
   } else {
     DrawGameScreen();
     AnimateTiles();
     const int k = p.frame / RUN_CHECK_EVERY - 1;
     if (p.frame % RUN_CHECK_EVERY == 0 && k < r.checks && RunHash(gs) != r.check[k]) mismatch(p.frame);
-    // Played past its recorded end without the level being done.
+    // Left here, or played to its recorded end without the level ending.
     if (p.frame >= r.frames) {
-      mismatch(p.frame);
+      if (r.outcome != RUN_QUIT || RunHash(gs) != r.endHash) mismatch(p.frame);
       p.ended = true;
     }
   }

@@ -28,8 +28,10 @@ struct RunChange {
 struct RunRecord {
   int level, players, width;
   uint32_t seed;
-  int frames;        // its length: the frame the level was complete on, counted from 1
-  uint64_t endHash;  // the state when it was complete
+  int frames;        // its length in frames: to the one the level was complete on, or
+                     // the last one played before a quit
+  int outcome;       // RunOutcome: RUN_DONE, RUN_OUT (no players left) or RUN_QUIT
+  uint64_t endHash;  // the state at its end
   int changes;
   RunChange change[RUN_MAX_CHANGES];
   int checks;
@@ -62,7 +64,7 @@ void RecordStart(RunRecord& r, int level, int players, int width);
 void RecordControls(RunRecord& r, int frame);
 // After the frame: its hash, every RUN_CHECK_EVERY frames.
 void RecordCheck(RunRecord& r, int framesPlayed);
-void RecordEnd(RunRecord& r, int frames);
+void RecordEnd(RunRecord& r, int frames, int outcome);
 
 // The run as text; false when it does not fit.
 bool FormatRun(const RunRecord& r, char* out, int size, int& length);
@@ -98,3 +100,7 @@ int LevelsReached();
 void BestRunPath(int level, int players, char* out, int size);
 // Reads the file again at the next use (tests, a new working folder).
 void ForgetBests();
+// Every run that ended (finished, out of players, or left) is kept as the
+// last run, for --verify; false when it could not be written.
+constexpr const char* kLastRunFile = "last-run.vzr";
+bool SaveLastRun(const RunRecord& r);

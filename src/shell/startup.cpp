@@ -126,9 +126,15 @@ FrameEnd StartupFrame() {
       if (options.level >= 1 && options.level <= LEVEL_COUNT) {
         SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
         WaitForAllSounds();
-        ss.directLevel = options.level;
-        ss.directPlayers = std::clamp(options.players, 1, 4);
-        GameLoopTop();
+        if (options.timeAttack) {
+          ss.runLevel = options.level;
+          ss.runPlayers = std::clamp(options.players, 1, 4);
+          BeginRun();
+        } else {
+          ss.directLevel = options.level;
+          ss.directPlayers = std::clamp(options.players, 1, 4);
+          GameLoopTop();
+        }
       } else {
         BeginSplash(FLOW_AFTER_STARTUP_SPLASH);
       }

@@ -64,19 +64,28 @@ void StepGhost() {
   }
 }
 
+// The run's recording ended and kept as the last run (and as the best).
+void EndRecording(int outcome) {
+  RecordEnd(gLive, ss.runFrame, outcome);
+  if (ss.runFrame > 0) SaveLastRun(gLive);
+}
+
 void FinishRun(int outcome) {
   ss.runOutcome = outcome;
   ss.runNewBest = 0;
   ss.runSaved = 0;
   ss.ghostShown = 0;
-  if (outcome == RUN_DONE) {
-    RecordEnd(gLive, ss.runFrame);
-    if (!gLive.full && (ss.runBest == RUN_NO_TIME || ss.runFrame < ss.runBest)) {
-      ss.runNewBest = 1;
-      ss.runSaved = SaveBest(gLive) ? 1 : 0;
-    }
+  EndRecording(outcome);
+  if (outcome == RUN_DONE && !gLive.full && (ss.runBest == RUN_NO_TIME || ss.runFrame < ss.runBest)) {
+    ss.runNewBest = 1;
+    ss.runSaved = SaveBest(gLive) ? 1 : 0;
   }
   StopMusic();
+  // Presses made during the run do not count on the results.
+  JumpHit();
+  KeyHit(RESTART_KEY);
+  KeyHit(VK_ESCAPE);
+  KeyHit(VK_RETURN);
   BeginScreen(SCREEN_RUN_RESULT);
   BeginFade(0.0f);
 }
@@ -170,11 +179,13 @@ FrameEnd RunFrame() {
     return FRAME_SHOWN;
   }
   if (KeyHit(VK_ESCAPE) == 1) {
+    EndRecording(RUN_QUIT);
     StopMusic();
     BeginBlack(FLOW_RUN_CHOICE);
     return FRAME_NEXT;
   }
   if (KeyHit(RESTART_KEY) == 1) {
+    EndRecording(RUN_QUIT);
     BeginRun();
     return FRAME_NEXT;
   }
@@ -241,8 +252,9 @@ int VerifyRun(const char* path) {
   while (PlaybackStep(playback)) {
   }
   const int f = record.frames;
-  std::printf("level %d, %d player%s, %d frames (%d:%02d.%02d): ", record.level, record.players,
-              record.players == 1 ? "" : "s", f, f / 4500, f / 75 % 60, f % 75 * 100 / 75);
+  const char* how = record.outcome == RUN_DONE ? "" : record.outcome == RUN_OUT ? ", out of players" : ", left";
+  std::printf("level %d, %d player%s, %d frames (%d:%02d.%02d%s): ", record.level, record.players,
+              record.players == 1 ? "" : "s", f, f / 4500, f / 75 % 60, f % 75 * 100 / 75, how);
   if (playback.matching) {
     std::printf("OK\n");
     return 0;

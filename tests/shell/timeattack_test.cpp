@@ -299,6 +299,7 @@ TEST_F(TimeAttack, BestsFileSurvivesAKillDuringItsWrite) {
   static RunRecord run;
   RecordStart(run, 5, 1, 640);
   run.frames = 20;
+  run.outcome = RUN_DONE;
   ASSERT_TRUE(SaveBest(run));
   for (int round = 0; round < 12; ++round) {
     const pid_t pid = fork();
