@@ -68,13 +68,25 @@ void DarkBox(int x, int y, int w, int h) {
   render::NormalDrawing();
 }
 
+// A label and a number in the big digits, centred together.
+void LabelledNumber(const char* label, int n, int y) {
+  char digits[12];
+  const int count = std::snprintf(digits, sizeof digits, "%d", n);
+  const int gap = 14, advance = 16;
+  const int w = CardTextWidth(label) + gap + count * advance;
+  const int x = (gs.screenWidth - w) / 2;
+  DrawCardText(label, x, y + 4);
+  for (int i = 0; i < count; ++i) DrawFrame(imgDigitsBig, x + CardTextWidth(label) + gap + i * advance, y, digits[i] - '0');
+}
+
 // The zone's name strip and the level's circle, as the level's banner
 // shows them, side by side around the centre.
 void DrawLevelTitle(int level, int y) {
   const int zone = level >= FINAL_LEVEL ? ZONES : ZoneOf(level);
-  const int cx = gs.screenWidth / 2;
-  DrawFrame(imgLevelName, cx - 150, y + 12, zone);
-  const int circleX = cx + 20;
+  const int gap = 12, nameW = 166;
+  const int x = (gs.screenWidth - nameW - gap - ImageWidth(imgCircle)) / 2;
+  DrawFrame(imgLevelName, x, y + 30, zone);
+  const int circleX = x + nameW + gap;
   DrawFrame(imgCircle, circleX, y, 0);
   if (level >= FINAL_LEVEL) return;
   const int act = level - 10 * zone;
@@ -92,14 +104,11 @@ void DrawRunChoiceScreen() {
   Clear();
   render::NormalDrawing();
   const int oy = OffsetY();
-  Centred("TIME ATTACK", oy + 48);
-  char line[64];
-  std::snprintf(line, sizeof line, "LEVEL %d OF %d", ss.runLevel, ss.runLevels);
-  Centred(line, oy + 100);
-  DrawLevelTitle(ss.runLevel, oy + 130);
-  std::snprintf(line, sizeof line, ss.runPlayers == 1 ? "%d PLAYER" : "%d PLAYERS", ss.runPlayers);
-  Centred(line, oy + 236);
-  LabelledTime("BEST", ss.runBest, oy + 272);
+  Centred("TIME ATTACK", oy + 44);
+  LabelledNumber("LEVEL", ss.runLevel, oy + 92);
+  DrawLevelTitle(ss.runLevel, oy + 128);
+  LabelledNumber(ss.runPlayers == 1 ? "PLAYER" : "PLAYERS", ss.runPlayers, oy + 236);
+  LabelledTime("BEST", ss.runBest, oy + 286);
   Centred("LEFT RIGHT LEVEL   UP DOWN PLAYERS", oy + 360);
   Centred("JUMP START   ESCAPE BACK", oy + 388);
   Centred("IN A RUN R RESTARTS", oy + 416);
