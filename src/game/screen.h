@@ -25,6 +25,7 @@ enum ScreenCode {
   SCREEN_RUN_CHOICE,    // time attack: the level and the number of players
   SCREEN_RUN,           // time attack: the level played against the clock
   SCREEN_RUN_RESULT,    // time attack: the time, the best, what next
+  SCREEN_SPLITS,        // a game's end: its split times by zone
 };
 
 // What a text card shows.
@@ -54,7 +55,11 @@ enum FlowStep {
   FLOW_LEVEL_END_TAIL,        // the last of a level's end: the save, then the next level or the loop
   FLOW_RUN_CHOICE,            // time attack's level choice
   FLOW_RUN_START,             // a time-attack run from its first frame
+  FLOW_AFTER_SPLITS,          // the rest of a game's end after its splits table
 };
+
+// The splits table's rows: the six zones, the final level, the whole game.
+constexpr int SPLIT_ROWS = 8;
 
 // How a time-attack run stands.
 enum RunOutcome { RUN_PLAYING = 0, RUN_DONE, RUN_OUT, RUN_QUIT };
@@ -123,7 +128,16 @@ constexpr int SCENE_EMERALDS = 6;
   A(ghostX, 4)                                                                                    \
   A(ghostY, 4)                                                                                    \
   A(ghostFrame, 4)              /* the picture's frame, -1 when that player is not drawn */      \
-  S(inputShown, int32_t)        /* 1: the input display is drawn over play */
+  S(inputShown, int32_t)        /* 1: the input display is drawn over play */                     \
+  S(splitShown, int32_t)        /* 1: this game shows its split times */                          \
+  S(splitLevelFrames, int32_t)  /* frames of the level being played */                           \
+  S(splitGameFrames, int32_t)   /* frames of the game's levels so far */                          \
+  A(splitFrames, 61)            /* each level's frames in this game, 0 not played */             \
+  S(splitLast, int32_t)         /* the last level finished, 0 none */                             \
+  S(splitLastBest, int32_t)     /* its best before, or RUN_NO_TIME */                             \
+  S(splitShowFor, int32_t)      /* frames the last split stays up */                              \
+  A(splitRow, SPLIT_ROWS)       /* the table: this game's frames by row, 0 not all played */     \
+  A(splitRowBest, SPLIT_ROWS)   /* the best before, or RUN_NO_TIME */
 
 struct ScreenState {
 #define VZ_SCREEN_SCALAR(name, type) type name;

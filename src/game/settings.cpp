@@ -17,6 +17,7 @@ Settings DefaultSettings() {
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
   s.ghosts = 1;
   s.inputDisplay = 0;
+  s.splitTimer = 0;
   return s;
 }
 
@@ -152,12 +153,12 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
     }
   } else if (name == "keys-a" || name == "keys-b") {
     if (!ParseKeys(value.c_str(), next.keys[name == "keys-a" ? 0 : 1], error, errorSize)) return false;
-  } else if (name == "ghosts" || name == "input-display") {
+  } else if (name == "ghosts" || name == "input-display" || name == "split-timer") {
     if (value != "on" && value != "off") {
       Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
       return false;
     }
-    (name == "ghosts" ? next.ghosts : next.inputDisplay) = value == "on" ? 1 : 0;
+    (name == "ghosts" ? next.ghosts : name == "split-timer" ? next.splitTimer : next.inputDisplay) = value == "on";
   } else {
     Fail(error, errorSize, "unknown setting %s", name.c_str());
     return false;
@@ -188,10 +189,13 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "effects-volume = %d\n"
       "keys-a = %s\n"
       "keys-b = %s\n"
-      "# Time attack's ghosts (the best run's players), and the input display.\n"
+      "# Time attack's ghosts (the best run's players), the input display, and a game's\n"
+      "# split timer (each level's time against your best, a table by zone at the end).\n"
       "ghosts = %s\n"
-      "input-display = %s\n",
-      s.musicVolume, s.effectsVolume, keys[0], keys[1], s.ghosts ? "on" : "off", s.inputDisplay ? "on" : "off");
+      "input-display = %s\n"
+      "split-timer = %s\n",
+      s.musicVolume, s.effectsVolume, keys[0], keys[1], s.ghosts ? "on" : "off", s.inputDisplay ? "on" : "off",
+      s.splitTimer ? "on" : "off");
   return n < size ? n : size - 1;
 }
 

@@ -14,6 +14,7 @@ struct Settings {
   KeySet keys[2];     // keyboard set A, keyboard set B
   int ghosts;         // 1: time attack shows the best run's players
   int inputDisplay;   // 1: each player's held directions and jump are shown
+  int splitTimer;     // 1: a game shows each level's time and the game's, and its splits at the end
 };
 
 Settings DefaultSettings();

@@ -220,5 +220,6 @@ void DrawGameScreen() {
   DrawStatusDisplay();
   SetColour(255, 255, 255);
   DrawLevelBanner();
+  DrawSplitTimer();
   DrawInputDisplay();
 }

@@ -37,6 +37,9 @@ void DrawRunPauseScreen();
 void DrawRunResultScreen();
 void DrawGhosts();
 void DrawInputDisplay();
+// A game's split timer over play, and its table by zone at the game's end.
+void DrawSplitTimer();
+void DrawSplitsScreen();
 
 void DrawStatusDisplay();
 void DrawLevelBanner();

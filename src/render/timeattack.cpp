@@ -98,7 +98,74 @@ void DrawLevelTitle(int level, int y) {
   }
 }
 
+// Green for quicker than the best (or a first time), red for slower.
+void SplitColour(int frames, int best) {
+  if (best == RUN_NO_TIME || frames < best)
+    SetColour(96, 255, 96);
+  else if (frames > best)
+    SetColour(255, 96, 80);
+  else
+    SetColour(255, 255, 255);
+}
+
+// A signed difference of times, +m:ss.cc or -m:ss.cc.
+void DrawDifference(int frames, int best, int x, int y) {
+  if (best == RUN_NO_TIME) return;
+  const int d = frames - best;
+  if (d < 0)
+    DrawRect(x, y + 5, 5, 2);
+  else {
+    DrawRect(x, y + 5, 5, 2);
+    DrawRect(x + 1, y + 3, 2, 6);
+    DrawRect(x + 2, y + 4, 1, 4);
+  }
+  DrawTime(d < 0 ? -d : d, x + 8, y);
+}
+
 }  // namespace
+
+void DrawSplitTimer() {
+  if (!ss.splitShown) return;
+  const int shift = gs.screenWidth == 640 ? 0 : 192;
+  SetColour(255, 255, 255);
+  DrawTime(ss.splitLevelFrames, 300 + shift, 28);
+  DrawTime(ss.splitGameFrames, 300 + shift, 41);
+  if (ss.splitShowFor > 0 && ss.splitLast > 0) {
+    const int frames = ss.splitFrames[ss.splitLast - 1];
+    SplitColour(frames, ss.splitLastBest);
+    const int w = DrawTime(frames, 300 + shift, 54);
+    DrawDifference(frames, ss.splitLastBest, 300 + shift + w + 8, 54);
+  }
+  SetColour(255, 255, 255);
+}
+
+void DrawSplitsScreen() {
+  Clear();
+  render::NormalDrawing();
+  const int ox = OffsetX(), oy = OffsetY();
+  Centred("SPLITS", oy + 40);
+  static const char* const kRow[SPLIT_ROWS] = {"ZONE 1", "ZONE 2", "ZONE 3", "ZONE 4",
+                                               "ZONE 5", "ZONE 6", "FINAL",  "GAME"};
+  for (int r = 0; r < SPLIT_ROWS; ++r) {
+    const int y = oy + 96 + 36 * r + (r == SPLIT_ROWS - 1 ? 12 : 0);
+    render::NormalDrawing();
+    DrawCardText(kRow[r], ox + 110, y);
+    const int frames = ss.splitRow[r], best = ss.splitRowBest[r];
+    if (frames <= 0) {
+      DrawCardText("NOT ALL PLAYED", ox + 290, y);
+      continue;
+    }
+    SplitColour(frames, best);
+    DrawTime(frames, ox + 290, y + 3);
+    if (best == RUN_NO_TIME)
+      DrawCardText("FIRST", ox + 420, y);
+    else
+      DrawDifference(frames, best, ox + 420, y + 3);
+  }
+  render::NormalDrawing();
+  Centred("JUMP TO GO ON", oy + 420);
+  render::DrawFadeOverlay(ss.fadeAlpha);
+}
 
 void DrawRunChoiceScreen() {
   Clear();

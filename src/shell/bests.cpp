@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "game/screen.h"
 #include "game/state.h"
@@ -22,6 +23,8 @@ constexpr int kMaxFile = 16384;
 
 bool gLoaded = false;
 int gBest[LEVEL_COUNT][PLAYERS];
+int gSplit[LEVEL_COUNT][PLAYERS];
+int gRow[SPLIT_ROWS][PLAYERS];
 int gReached = 1;
 
 bool Whole(const char* word, long lo, long hi, int& out) {
@@ -45,16 +48,24 @@ bool TakeLine(char* line) {
   }
   int level = 0, players = 0, frames = 0;
   if (n == 2 && std::strcmp(w[0], "reached") == 0) return Whole(w[1], 1, LEVEL_COUNT, gReached);
-  if (n != 4 || std::strcmp(w[0], "best") != 0 || !Whole(w[1], 1, LEVEL_COUNT, level) ||
-      !Whole(w[2], 1, PLAYERS, players) || !Whole(w[3], 1, RUN_MAX_FRAMES, frames))
+  if (n != 4) return false;
+  const bool row = std::strcmp(w[0], "zone") == 0;
+  int (*table)[PLAYERS] = std::strcmp(w[0], "best") == 0 ? gBest : std::strcmp(w[0], "split") == 0 ? gSplit
+                          : row ? gRow : nullptr;
+  // A game's time is at most 61 levels of 20 minutes.
+  if (!table || !Whole(w[1], 1, row ? SPLIT_ROWS : LEVEL_COUNT, level) || !Whole(w[2], 1, PLAYERS, players) ||
+      !Whole(w[3], 1, LEVEL_COUNT * RUN_MAX_FRAMES, frames))
     return false;
-  gBest[level - 1][players - 1] = frames;
+  table[level - 1][players - 1] = frames;
   return true;
 }
 
 void Clear() {
-  for (auto& level : gBest)
-    for (int& b : level) b = RUN_NO_TIME;
+  for (auto* table : {gBest, gSplit})
+    for (int l = 0; l < LEVEL_COUNT; ++l)
+      for (int& b : table[l]) b = RUN_NO_TIME;
+  for (auto& row : gRow)
+    for (int& b : row) b = RUN_NO_TIME;
   gReached = 1;
 }
 
@@ -101,14 +112,22 @@ void Load() {
 bool Write() {
   static char text[kMaxFile];
   int n = std::snprintf(text, sizeof text,
-                        "# Varko Zeel best times in frames (75 a second): best LEVEL PLAYERS FRAMES.\n"
-                        "# Each one's run is best-LL-P.vzr beside this file (varko-zeel --verify FILE).\n"
+                        "# Varko Zeel best times in frames (75 a second): best LEVEL PLAYERS FRAMES for\n"
+                        "# time attack (each one's run is best-LL-P.vzr beside this file), split LEVEL\n"
+                        "# PLAYERS FRAMES for a level in a game, zone ROW PLAYERS FRAMES for the splits\n"
+                        "# table's rows (zones 1-6, 7 the final level, 8 the whole game).\n"
                         "reached %d\n",
                         gReached);
-  for (int l = 0; l < LEVEL_COUNT; ++l)
-    for (int p = 0; p < PLAYERS; ++p)
-      if (gBest[l][p] != RUN_NO_TIME)
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "best %d %d %d\n", l + 1, p + 1, gBest[l][p]);
+  auto lines = [&](const char* what, const int (*table)[PLAYERS], int rows) {
+    for (int l = 0; l < rows; ++l)
+      for (int p = 0; p < PLAYERS; ++p)
+        if (table[l][p] != RUN_NO_TIME)
+          n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%s %d %d %d\n", what, l + 1, p + 1,
+                             table[l][p]);
+  };
+  lines("best", gBest, LEVEL_COUNT);
+  lines("split", gSplit, LEVEL_COUNT);
+  lines("zone", gRow, SPLIT_ROWS);
   if (ReplaceFile(kBestsFile, text, n)) return true;
   std::fprintf(stderr, "varko-zeel: cannot write %s\n", kBestsFile);
   return false;
@@ -164,3 +183,37 @@ void NoteLevelReached(int level) {
 }
 
 void ForgetBests() { gLoaded = false; }
+
+int BestSplit(int level, int players) {
+  Load();
+  if (level < 1 || level > LEVEL_COUNT || players < 1 || players > PLAYERS) return RUN_NO_TIME;
+  return gSplit[level - 1][players - 1];
+}
+
+void SaveSplit(int level, int players, int frames) {
+  const int best = BestSplit(level, players);
+  if (level < 1 || level > LEVEL_COUNT || players < 1 || players > PLAYERS || frames < 1) return;
+  if (best != RUN_NO_TIME && best <= frames) return;
+  gSplit[level - 1][players - 1] = frames;
+  Write();
+}
+
+int BestSplitRow(int row, int players) {
+  Load();
+  if (row < 0 || row >= SPLIT_ROWS || players < 1 || players > PLAYERS) return RUN_NO_TIME;
+  return gRow[row][players - 1];
+}
+
+void SaveSplitRows(const int32_t frames[SPLIT_ROWS], int players) {
+  if (players < 1 || players > PLAYERS) return;
+  Load();
+  bool changed = false;
+  for (int r = 0; r < SPLIT_ROWS; ++r) {
+    int& best = gRow[r][players - 1];
+    if (frames[r] > 0 && (best == RUN_NO_TIME || frames[r] < best)) {
+      best = frames[r];
+      changed = true;
+    }
+  }
+  if (changed) Write();
+}

@@ -51,6 +51,7 @@ void StartGame() {
     LoadSave();
   }
   PlaceNewGamePlayers();
+  StartSplits();
   BeginLevel();
 }
 
@@ -94,6 +95,7 @@ bool PauseWanted();
 void BeginLevel() {
   SetUpLevel();
   NoteLevelReached(gs.levelNumber);
+  SplitLevelBegins();
   ss.inputShown = gSettings.inputDisplay ? 1 : 0;
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
@@ -111,6 +113,7 @@ FrameEnd LevelFrame() {
   }
   HandleCheatKeys();
   UpdateGame();
+  CountSplitFrame();
   KeepCheatLives();
   DrawGameScreen();
   if (PauseWanted()) {

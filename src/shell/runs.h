@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/screen.h"
 #include "game/state.h"
 #include "player/player.h"
 
@@ -96,6 +97,13 @@ int BestTime(int level, int players);  // frames, or RUN_NO_TIME
 // one); false when a file could not be written.
 bool SaveBest(const RunRecord& r);
 int LevelsReached();
+// A game's split times: each level's best, and each row of the splits
+// table's (the zones, the final level, the whole game). Saving keeps the
+// quicker time and writes the file when it changed.
+int BestSplit(int level, int players);
+void SaveSplit(int level, int players, int frames);
+int BestSplitRow(int row, int players);
+void SaveSplitRows(const int32_t frames[SPLIT_ROWS], int players);
 // The recording kept with each best.
 void BestRunPath(int level, int players, char* out, int size);
 // Reads the file again at the next use (tests, a new working folder).

@@ -155,6 +155,7 @@ void BeginRun() {
   ss.controlsCard = 0;
   ss.runBest = BestTime(ss.runLevel, ss.runPlayers);
   ss.inputShown = gSettings.inputDisplay ? 1 : 0;
+  ss.splitShown = 0;  // a run has its own clock
   ShowGhost();
   SetCloseDeferred(false);
   FocusLosses();  // what happened before the run does not pause it

@@ -327,3 +327,71 @@ TEST_F(TimeAttack, BestsFileSurvivesAKillDuringItsWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game from level `from` to the end with the split timer on, each level
+// won through the cheat key `extra + 20 + level % 7` frames in; the frames
+// each level was played, counted here as the frame loop steps it.
+std::vector<int> PlayGameWithSplits(int from, int extra) {
+  gSettings.splitTimer = 1;
+  ss.directLevel = from;
+  ss.directPlayers = 1;
+  GameLoopTop();
+  gs.cheatMode = 1;
+  std::vector<int> played(LEVEL_COUNT, 0);
+  for (int frame = 0; ss.screen != SCREEN_SPLITS && frame < 40000; ++frame) {
+    if (ss.screen == SCREEN_LEVEL && played[gs.levelNumber - 1] == extra + 20 + gs.levelNumber % 7) {
+      InjectKey(VK_F11, true);
+      InjectKey(VK_F11, false);
+    }
+    StepOneFrame();
+    // A frame that ends with the level up played it (its first frame comes
+    // in the step that ends the fade before it); nothing here pauses.
+    if (ss.screen == SCREEN_LEVEL) played[gs.levelNumber - 1] += 1;
+  }
+  return played;
+}
+
+}  // namespace
+
+TEST_F(TimeAttack, SplitsTableAddsUpTheFramesOfAScriptedGame) {
+  if (std::getenv("VZ_SANITIZED")) GTEST_SKIP() << "two games with their credits take too long in the sanitizer build";
+  const std::vector<int> played = PlayGameWithSplits(1, 0);
+  ASSERT_EQ(ss.screen, SCREEN_SPLITS) << "the game's end shows the table";
+  for (int l = 1; l <= LEVEL_COUNT; ++l) {
+    EXPECT_EQ(played[l - 1], 21 + l % 7) << "level " << l << " won on its frame";
+    EXPECT_EQ(ss.splitFrames[l - 1], played[l - 1]) << "level " << l;
+  }
+  int game = 0;
+  for (int z = 0; z < ZONES; ++z) {
+    int zone = 0;
+    for (int l = 10 * z + 1; l <= 10 * z + 10; ++l) zone += played[l - 1];
+    EXPECT_EQ(ss.splitRow[z], zone) << "zone " << z + 1;
+    EXPECT_EQ(ss.splitRowBest[z], RUN_NO_TIME);
+    game += zone;
+  }
+  EXPECT_EQ(ss.splitRow[ZONES], played[FINAL_LEVEL - 1]);
+  EXPECT_EQ(ss.splitRow[ZONES + 1], game + played[FINAL_LEVEL - 1]);
+  EXPECT_NE(ReadText("bests.txt").find("zone 8 1 " + std::to_string(game + played[FINAL_LEVEL - 1]) + "\n"),
+            std::string::npos);
+
+  // A slower game of the last zone: its rows against those bests, which
+  // stay; the zones not played are left out.
+  std::vector<int32_t> first(ss.splitRow, ss.splitRow + SPLIT_ROWS);
+  InitScreenState();
+  const std::vector<int> slower = PlayGameWithSplits(51, 3);
+  ASSERT_EQ(ss.screen, SCREEN_SPLITS);
+  EXPECT_EQ(slower[50], played[50] + 3);
+  for (int r = 0; r < SPLIT_ROWS; ++r) {
+    const bool inGame = r == ZONES - 1 || r == ZONES;
+    EXPECT_EQ(ss.splitRowBest[r], first[r]) << "row " << r;
+    if (inGame)
+      EXPECT_EQ(ss.splitRow[r], first[r] + 3 * (r == ZONES ? 1 : 10)) << "row " << r;
+    else
+      EXPECT_EQ(ss.splitRow[r], 0) << "row " << r;
+  }
+  EXPECT_EQ(BestSplit(55, 1), played[54]);
+  ForgetBests();
+  EXPECT_EQ(BestSplitRow(ZONES + 1, 1), first[ZONES + 1]) << "the quicker game's total stays the best";
+}
