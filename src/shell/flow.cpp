@@ -92,11 +92,20 @@ bool PadLost();
 bool PauseWanted();
 }  // namespace
 
+namespace {
+// A level left with no frame to quit it in (a browser page going away)
+// keeps the save that Escape would write.
+void SaveAsEscape() {
+  if (gs.levelNumber > 1) WriteSave();
+}
+}  // namespace
+
 void BeginLevel() {
   SetUpLevel();
   NoteLevelReached(gs.levelNumber);
   SplitLevelBegins();
   ss.inputShown = gSettings.inputDisplay ? 1 : 0;
+  SetCloseSave(SaveAsEscape);
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);

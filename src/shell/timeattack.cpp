@@ -101,7 +101,10 @@ void BeginRunChoice() {
   ss.runBest = BestTime(ss.runLevel, ss.runPlayers);
   ss.screenNext = FLOW_RUN_START;
   ss.ghostShown = 0;
+  // Time attack keeps no saved game: a close leaves the files as they are.
   SetCloseDeferred(false);
+  SetCloseAction(nullptr);
+  SetCloseSave(nullptr);
   DismissPlayers();
   PlayTitleMusic();
   BeginFade();
@@ -158,6 +161,8 @@ void BeginRun() {
   ss.splitShown = 0;  // a run has its own clock
   ShowGhost();
   SetCloseDeferred(false);
+  SetCloseAction(nullptr);
+  SetCloseSave(nullptr);
   FocusLosses();  // what happened before the run does not pause it
   BeginScreen(SCREEN_RUN);
 }
