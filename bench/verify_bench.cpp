@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 
 namespace {
 

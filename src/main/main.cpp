@@ -1,5 +1,8 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <system_error>
 
 #include "game/assets.h"
 #include "game/ranges.h"
@@ -42,13 +45,23 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, options);
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
-  InitGameState();
-  InitScreenState();
-  // A broken install ends here, before any window or box opens.
-  SetStartCheck(GameDataPresent);
-  PlatformStart(options);
-  if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
-  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
-  if (options.checkRanges) SetFrameHook(CheckFrame);
-  RunGame();
+  // Out of memory or threads (a run under a small address-space limit):
+  // said plainly, never an abort.
+  try {
+    InitGameState();
+    InitScreenState();
+    // A broken install ends here, before any window or box opens.
+    SetStartCheck(GameDataPresent);
+    PlatformStart(options);
+    if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
+    SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
+    if (options.checkRanges) SetFrameHook(CheckFrame);
+    RunGame();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "varko-zeel: out of memory\n");
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "varko-zeel: %s\n", e.what());
+  }
+  return 2;
 }

@@ -1,7 +1,16 @@
 #include "platform/ahead.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <thread>
+
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+#endif
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -17,17 +26,58 @@ void BackgroundThread() {
 #endif
 }
 
+bool StartWorker(void (*fn)(void*), void* arg) {
+#ifdef __EMSCRIPTEN__
+  (void)fn;
+  (void)arg;
+  return false;
+#else
+  // Enough for libpng and libvorbis (their deepest calls use a few tens of
+  // kilobytes) with room to spare.
+  constexpr size_t kStack = 512 * 1024;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setstacksize(&attr, kStack);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  struct Start {
+    void (*fn)(void*);
+    void* arg;
+  };
+  Start* start = new (std::nothrow) Start{fn, arg};
+  pthread_t thread;
+  const int err = start ? pthread_create(&thread, &attr, [](void* p) -> void* {
+    const Start s = *static_cast<Start*>(p);
+    delete static_cast<Start*>(p);
+    s.fn(s.arg);
+    return nullptr;
+  }, start) : ENOMEM;
+  pthread_attr_destroy(&attr);
+  if (err == 0) return true;
+  delete start;
+  // Said once: a pool that cannot grow tries again for each job.
+  static bool told = false;
+  if (!told)
+    std::fprintf(stderr, "varko-zeel: cannot start a worker thread (%s); loading with fewer\n", std::strerror(err));
+  told = true;
+  return false;
+#endif
+}
+
+unsigned WorkerBudget(unsigned most) {
+  // Asked once: the answer reads a file each time.
+  static const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  return std::min(cores - 1, most);
+}
+
 void AheadQueue::Add(std::unique_ptr<AheadJob> job) {
 #ifdef __EMSCRIPTEN__
   return;
 #endif
   std::lock_guard<std::mutex> l(m_);
   jobs_.push_back(std::move(job));
-  // Asked once: the answer reads a file each time.
-  static const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  if (workers_ < std::min(cores - 1, maxWorkers_) && workers_ < jobs_.size() - next_) {
-    ++workers_;
-    std::thread(&AheadQueue::Work, this).detach();
+  if (workers_ < WorkerBudget(maxWorkers_) && workers_ < jobs_.size() - next_) {
+    // Without it the job waits for its taker, who then does it itself.
+    if (StartWorker([](void* q) { static_cast<AheadQueue*>(q)->Work(); }, this)) ++workers_;
   }
 }
 
@@ -43,7 +93,13 @@ AheadJob* AheadQueue::Claim() {
 
 void AheadQueue::Run(AheadJob& job, std::unique_lock<std::mutex>& l) {
   l.unlock();
-  job.Run();
+  try {
+    job.Run();
+  } catch (const std::exception& e) {
+    // A job reports its own failures; this is the last resort (out of
+    // memory), so that a worker never takes the game down with it.
+    std::fprintf(stderr, "varko-zeel: loading ahead failed: %s\n", e.what());
+  }
   l.lock();
   job.done = true;
   ready_.notify_all();

@@ -41,6 +41,13 @@ struct RunOptions {
   std::string verifyFile;           // --verify RUN (headless)
 };
 
+// Seeds as the command line and a replay's header take them.
+constexpr long long kSeedMin = -2147483648LL, kSeedMax = 4294967295LL;
+// A whole decimal number from min to max, nothing else on the text.
+bool ParseWholeNumber(const char* text, long long min, long long max, long long& out);
+// A value as messages show it: cut to 80 characters.
+std::string Shown(const std::string& value);
+
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
 // --version (exit 0), 2 on a bad argument (message printed, exit 2).
 int ParseCommandLine(int argc, char** argv, RunOptions& out);
@@ -52,6 +59,9 @@ void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
 // The game's version, as --version prints it.
 const char* GameVersion();
+// How the C library hands out memory (done by PlatformStart; for tests that
+// load files without starting the platform).
+void SetUpMemory();
 
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.

@@ -198,6 +198,14 @@ bool RenameFile(const char* from, const char* to);  // replaces `to`
 // a failure leaves what was there. False when it could not be done, or when
 // `path` is something other than a regular file.
 bool ReplaceFile(const char* path, const void* data, int count);
+// Removes what ReplaceFile leaves behind when the game is killed mid-write:
+// regular files named `path` + "." + six letters or digits, older than this
+// run of the game. Nothing else is touched.
+void RemoveStaleTemps(const char* path);
+// Locks the folder for the rest of the run (a second game on the same
+// folder finds it locked); false when another process holds it. Given up
+// only when the process ends, however it ends; nothing is left on the disk.
+bool HoldFolderLock(const char* folder);
 
 // ---------------------------------------------------------------------------
 // Sound. Channels and sounds are handles; 0 is "none".

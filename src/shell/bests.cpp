@@ -110,6 +110,7 @@ void Load() {
 }
 
 bool Write() {
+  if (!MaySave()) return false;
   static char text[kMaxFile];
   int n = std::snprintf(text, sizeof text,
                         "# Varko Zeel best times in frames (75 a second): best LEVEL PLAYERS FRAMES for\n"
@@ -149,6 +150,7 @@ namespace {
 
 // A run file written whole; false (with a message) when it could not be.
 bool WriteRun(const char* path, const RunRecord& r) {
+  if (!MaySave()) return false;
   static char text[4 << 20];
   int length = 0;
   if (r.frames < 1 || r.full || !FormatRun(r, text, sizeof text, length)) return false;
@@ -183,6 +185,17 @@ void NoteLevelReached(int level) {
 }
 
 void ForgetBests() { gLoaded = false; }
+
+void TidyBestsFiles() {
+  RemoveStaleTemps(kBestsFile);
+  RemoveStaleTemps(kLastRunFile);
+  char path[32];
+  for (int l = 1; l <= LEVEL_COUNT; ++l)
+    for (int p = 1; p <= PLAYERS; ++p) {
+      BestRunPath(l, p, path, sizeof path);
+      RemoveStaleTemps(path);
+    }
+}
 
 int BestSplit(int level, int players) {
   Load();

@@ -105,8 +105,6 @@ void Why(char* why, int size, int line, const char* fmt, const char* what = "") 
     std::snprintf(why, static_cast<size_t>(size), "%s", text);
 }
 
-GameState gKept;  // the live game while a copy is stepped in its place
-
 }  // namespace
 
 uint32_t RunSeed(int level, int players) { return static_cast<uint32_t>(1000 * level + 17 * players); }
@@ -182,13 +180,13 @@ void RecordControls(RunRecord& r, int frame) {
 
 void RecordCheck(RunRecord& r, int framesPlayed) {
   if (framesPlayed % RUN_CHECK_EVERY != 0 || r.checks >= RUN_MAX_CHECKS) return;
-  r.check[r.checks++] = RunHash(gs);
+  r.check[r.checks++] = RunHash(LiveState());
 }
 
 void RecordEnd(RunRecord& r, int frames, int outcome) {
   r.frames = frames;
   r.outcome = outcome;
-  r.endHash = RunHash(gs);
+  r.endHash = RunHash(LiveState());
 }
 
 bool FormatRun(const RunRecord& r, char* out, int size, int& length) {
@@ -372,22 +370,21 @@ void PlaybackStart(RunPlayback& p, const RunRecord& r) {
   p.matching = true;
   p.firstMismatch = -1;
   p.feed = PlayerControls{};
-  gKept = gs;
+  // Set up in the live game's place, which comes back untouched.
+  SwapLiveState(p.state);
   const bool muted = OutputMuted();
   SetOutputMuted(true);
   SetControlsFeed(&p.feed);
   SetUpRun(r.level, r.players, r.width);
   SetControlsFeed(nullptr);
   SetOutputMuted(muted);
-  p.state = gs;
-  gs = gKept;
+  SwapLiveState(p.state);
 }
 
 bool PlaybackStep(RunPlayback& p) {
   if (p.ended) return false;
   const RunRecord& r = *p.record;
-  gKept = gs;
-  gs = p.state;
+  SwapLiveState(p.state);
   for (; p.next < r.changes && r.change[p.next].frame == p.frame; ++p.next) {
     const RunChange& c = r.change[p.next];
     p.feed.dir[c.player] = c.dir;
@@ -402,22 +399,21 @@ bool PlaybackStep(RunPlayback& p) {
   };
   if (UpdateRun(p.frame)) {
     const int outcome = gs.levelEnd == LEVEL_COMPLETE ? RUN_DONE : RUN_OUT;
-    if (p.frame != r.frames || outcome != r.outcome || RunHash(gs) != r.endHash) mismatch(p.frame);
+    if (p.frame != r.frames || outcome != r.outcome || RunHash(LiveState()) != r.endHash) mismatch(p.frame);
     p.ended = true;
   } else {
     DrawGameScreen();
     AnimateTiles();
     const int k = p.frame / RUN_CHECK_EVERY - 1;
-    if (p.frame % RUN_CHECK_EVERY == 0 && k < r.checks && RunHash(gs) != r.check[k]) mismatch(p.frame);
+    if (p.frame % RUN_CHECK_EVERY == 0 && k < r.checks && RunHash(LiveState()) != r.check[k]) mismatch(p.frame);
     // Left here, or played to its recorded end without the level ending.
     if (p.frame >= r.frames) {
-      if (r.outcome != RUN_QUIT || RunHash(gs) != r.endHash) mismatch(p.frame);
+      if (r.outcome != RUN_QUIT || RunHash(LiveState()) != r.endHash) mismatch(p.frame);
       p.ended = true;
     }
   }
   SetControlsFeed(nullptr);
   SetOutputMuted(muted);
-  p.state = gs;
-  gs = gKept;
+  SwapLiveState(p.state);
   return !p.ended;
 }

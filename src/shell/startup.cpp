@@ -76,6 +76,8 @@ FrameEnd StartupFrame() {
       const RunOptions& options = GetRunOptions();
       SetAppTitle("Varko Zeel");
       LoadSettings();
+      TidySaveFolder();
+      TidyBestsFiles();
       SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
       JoyCount();
       ss.askHighRes = 0;

@@ -173,9 +173,10 @@ FrameEnd RunFrame() {
     const bool goOn = KeyHit('P') == 1 || KeyHit(VK_ESCAPE) == 1;
     // The paused picture draws random numbers (a flicker, the boss's face);
     // they are not the run's, so the run plays on as if never paused.
-    const uint64_t kept = gs.randState;
+    static GameState kept;
+    kept = LiveState();
     DrawRunPauseScreen();
-    gs.randState = kept;
+    SwapLiveState(kept);
     if (goOn) {
       ss.runPaused = 0;
       ss.controlsCard = 0;

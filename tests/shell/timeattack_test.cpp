@@ -395,3 +395,17 @@ TEST_F(TimeAttack, SplitsTableAddsUpTheFramesOfAScriptedGame) {
   ForgetBests();
   EXPECT_EQ(BestSplitRow(ZONES + 1, 1), first[ZONES + 1]) << "the quicker game's total stays the best";
 }
+
+// Temp files of the bests and the runs left by a game killed while writing
+// them go at the next start; anything else of those names stays.
+TEST_F(TimeAttack, StaleTempFilesOfTheBestsAndRunsAreRemoved) {
+  for (const char* name : {"bests.txt.Ab12Cd", "best-05-1.vzr.zz99yy", "last-run.vzr.QQ11qq", "bests.txt.kept",
+                           "best-05-1.vzr.toolong1", "bests.txt"})
+    WriteText(name, "x\n");
+  Sh("touch -d '2001-01-01' bests.txt.* best-05-1.vzr.* last-run.vzr.*");
+  TidyBestsFiles();
+  for (const char* gone : {"bests.txt.Ab12Cd", "best-05-1.vzr.zz99yy", "last-run.vzr.QQ11qq"})
+    EXPECT_FALSE(std::ifstream(gone).good()) << gone;
+  for (const char* kept : {"bests.txt.kept", "best-05-1.vzr.toolong1", "bests.txt"})
+    EXPECT_TRUE(std::ifstream(kept).good()) << kept;
+}
