@@ -25,6 +25,7 @@ void DrawCreditsPage(int page);
 void DrawBlackScreen();      // the black second that closes a card or a screen
 void DrawEndingScene();
 void DrawPauseScreen();      // the level, the pause sign, the controls card when up
+void DrawPauseSign();        // the pause sign and the controls card when up, over what is drawn
 void DrawLevelEndScreen();   // the level fading out, with the game-over sign
 void DrawTintScreen();       // the emerald row or the game-over sign, tinted
 

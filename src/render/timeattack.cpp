@@ -196,8 +196,7 @@ void DrawRunScreen() {
 
 void DrawRunPauseScreen() {
   DrawRunScreen();
-  DrawFrame(imgPause, gs.screenWidth == 640 ? 249 : 441, gs.screenWidth == 640 ? 230 : 360, 1);
-  if (ss.controlsCard) DrawControlsCard();
+  DrawPauseSign();
 }
 
 void DrawRunResultScreen() {
