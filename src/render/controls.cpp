@@ -61,7 +61,7 @@ void DrawControlsCard() {
       {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
       {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {music, "MUSIC DOWN UP", 0, false, 0},
       {effects, "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
-      {"T", "TIME ATTACK ON THE TITLE  R RESTARTS", 0, false, 0},
+      {"T  R", "TIME ATTACK  RESTART A RUN", 0, false, 0},
       {"F1", "CLOSE THIS CARD", 0, false, 4},
   };
   // Whoever last played with a pad (a handheld has no other) finds its
