@@ -1,6 +1,7 @@
 #include "platform/ahead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,12 @@ void BackgroundThread() {
 #endif
 }
 
+namespace {
+std::atomic<unsigned> gWorkersLeft{~0u};  // how many more may start
+}  // namespace
+
+void CapWorkerThreads(unsigned most) { gWorkersLeft = most; }
+
 bool StartWorker(void (*fn)(void*), void* arg) {
 #ifdef __EMSCRIPTEN__
   (void)fn;
@@ -43,14 +50,19 @@ bool StartWorker(void (*fn)(void*), void* arg) {
     void (*fn)(void*);
     void* arg;
   };
-  Start* start = new (std::nothrow) Start{fn, arg};
+  unsigned left = gWorkersLeft.load();
+  while (left > 0 && !gWorkersLeft.compare_exchange_weak(left, left - 1)) {
+  }
+  Start* start = left > 0 ? new (std::nothrow) Start{fn, arg} : nullptr;
   pthread_t thread;
-  const int err = start ? pthread_create(&thread, &attr, [](void* p) -> void* {
-    const Start s = *static_cast<Start*>(p);
-    delete static_cast<Start*>(p);
-    s.fn(s.arg);
-    return nullptr;
-  }, start) : ENOMEM;
+  int err = left == 0 ? EAGAIN : ENOMEM;
+  if (start)
+    err = pthread_create(&thread, &attr, [](void* p) -> void* {
+      const Start s = *static_cast<Start*>(p);
+      delete static_cast<Start*>(p);
+      s.fn(s.arg);
+      return nullptr;
+    }, start);
   pthread_attr_destroy(&attr);
   if (err == 0) return true;
   delete start;

@@ -28,6 +28,10 @@ void BackgroundThread();
 // made: the caller carries on with the workers it has, or none.
 bool StartWorker(void (*fn)(void*), void* arg);
 
+// From now on at most `most` more worker threads are started, as on a
+// machine that can start no more (tests of the loads without them).
+void CapWorkerThreads(unsigned most);
+
 // Worker threads a pool may start: a core is left to the caller, and never
 // more than `most` (each costs address space, not only a core).
 unsigned WorkerBudget(unsigned most);

@@ -77,6 +77,7 @@ const char* const kUsage =
     "  --sound-log FILE      every sound call, one a line\n"
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
+    "  --mix-stats FILE      with --audio-out: what the mixer's limiter did\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
     "  --dump-screen         state dumps hold the screen state (which screen is\n"
     "                        up, its fades and timers) too\n"
@@ -347,6 +348,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.audioOut = value;
     } else if (arg == "--time-attack") {
       out.timeAttack = true;
+    } else if (arg == "--mix-stats") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.mixStats = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
     } else if (arg == "--dump-screen") {
@@ -463,6 +467,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.drawLog);
   absolute(gOptions.soundLog);
   absolute(gOptions.audioOut);
+  absolute(gOptions.mixStats);
   absolute(gOptions.frameTimes);
   absolute(gOptions.assetsDir);
   absolute(gOptions.settingsFile);

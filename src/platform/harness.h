@@ -33,6 +33,7 @@ struct RunOptions {
   std::string soundLog;
   long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
   std::string audioOut;
+  std::string mixStats;             // --mix-stats FILE: what the limiter did (with --audio-out)
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
   bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too

@@ -230,6 +230,14 @@ void SetChannelPan(int channel, float pan);
 // group's (1.0 at start). A sound is an effect until put in the music group.
 enum SoundGroup { SOUND_EFFECTS = 0, SOUND_MUSIC = 1, SOUND_GROUPS = 2 };
 void SetSoundGroup(int sound, int group);
+// How the mixer voices an effect beside other plays of it (every sound starts
+// plain: each play sounds in full). Grouped: the voices of its kind sounding
+// together share one level; its kind is the sound itself, or the crowd of
+// another sound `crowdOf` (the sounds of one kind of event). Taking over:
+// grouped, and a new play silences an earlier one of the same sound heard
+// from nearly the same place (a player's next jump).
+enum SoundVoicing { VOICE_PLAIN = 0, VOICE_GROUPED = 1, VOICE_TAKES_OVER = 2 };
+void SetSoundVoicing(int sound, int voicing, int crowdOf = 0);
 void SetGroupVolume(int group, float volume);  // 0.0 silent to 1.0, clamped
 float GroupVolume(int group);
 

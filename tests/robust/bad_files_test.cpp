@@ -200,9 +200,18 @@ TEST(BadFiles, MissingFilesPlayAndWarnOncePerFile) {
                   "--dump-state end.json"), 0)
       << h.ReadText("stderr.txt");
   const std::string err = h.ReadText("stderr.txt");
-  // The zones' own panoramas are extras that a Data/ folder may leave out:
-  // their absence is silent.
-  auto optional = [](const std::string& f) { return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos; };
+  // The pictures beside the image table (the zones' own panoramas, the
+  // zone dress, the boss's effects, the tiles' dress and shadows, the status
+  // and card pictures) are extras that a Data/ folder may leave out: their
+  // absence is silent.
+  auto optional = [](const std::string& f) {
+    static const char* const kExtras[] = {"_zones.png", "morbaxflash.png", "morbaxcracks.png", "morbaxshadow.png",
+                                          "morbaxsmoke.png", "tiledress.png", "tileshadow.png", "statusring.png",
+                                          "menudigits.png", "cardframe.png", "titlescene.png"};
+    for (const char* e : kExtras)
+      if (f.find(e) != std::string::npos) return true;
+    return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos;
+  };
   for (const std::string& f : gone) EXPECT_EQ(Count(err, f + ":"), optional(f) ? 0 : 1) << f << " in:\n" << err;
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 2) << "F11 moved on to level 2";
   // The whole flow too: splash, title screen, nobody joins.
