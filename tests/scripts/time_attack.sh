@@ -56,4 +56,10 @@ status=$?
 [ $status = 1 ] || fail "an edited run: status $status ($out)"
 case "$out" in *"stops matching at frame "*) ;; *) fail "edited: $out" ;; esac
 "$game" --headless --time-attack 2>/dev/null && fail "--time-attack without --level was taken"
+
+# A session recorded with --record replays as the same run, to its end hash.
+"$game" --headless --data . --level 3 --players 2 --time-attack --script direct.txt --frames 310 \
+  --record session.vzr 2>err.txt || fail "recorded run: $(cat err.txt)"
+grep -q '^#! time-attack$' session.vzr || fail "the recording does not say it is a time-attack run"
+"$game" --headless --data . --replay session.vzr 2>err.txt || fail "replay of the run: $(cat err.txt)"
 echo "time attack: title run of $played frames and a direct run verified; an edited run caught"
