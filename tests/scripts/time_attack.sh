@@ -12,12 +12,8 @@ data=$(realpath "$2")
 work=$(mktemp -d /tmp/vz-timeattack-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-for d in Graphics Sound Music; do
-  mkdir -p "$work/Data/$d"
-  for f in "$data/Data/$d"/*; do
-    [ -f "$f" ] && [ "$(basename "$f")" != 1024.txt ] && ln -s "$f" "$work/Data/$d/"
-  done
-done
+source "$(dirname "$0")/scratch_common.sh"
+vz_scratch "$data" "$work"
 cd "$work" || exit 1
 field() { grep -o "\"$2\":-\?[0-9]*" "$1" | tail -1 | cut -d: -f2; }
 
