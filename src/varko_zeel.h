@@ -17,6 +17,13 @@ void StartNewGame();  // level 1, no emeralds, the players' new-game values
 void SetUpLevel();    // everything a level needs before its first frame
 void PlayFrame();     // one frame of the level being played (the pause included)
 void UpdateGame();    // the update step of a frame: no drawing, no Present
+void UpdatePlay();    // the same without the quit keys: only what the players' controls steer
+
+// Time attack: plays the recorded run in RUN again, headless, and prints its
+// level, players, time in frames and whether it matches the recording.
+// Returns the exit status: 0 it matches, 1 it does not, 2 it cannot be read
+// or was recorded by another build.
+int VerifyRun(const char* path);
 
 // Tests: runs one screen (a ScreenCode: the title, the splash, a card with
 // its page, an ending scene with its number, or a level's end with all that

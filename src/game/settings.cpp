@@ -15,6 +15,9 @@ Settings DefaultSettings() {
   s.effectsVolume = 100;
   s.keys[0] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_RCONTROL, VK_RSHIFT};
   s.keys[1] = {'A', 'D', 'W', 'S', VK_SPACE, VK_LMENU};
+  s.ghosts = 1;
+  s.inputDisplay = 0;
+  s.splitTimer = 0;
   return s;
 }
 
@@ -153,6 +156,12 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
     }
   } else if (name == "keys-a" || name == "keys-b") {
     if (!ParseKeys(value.c_str(), next.keys[name == "keys-a" ? 0 : 1], error, errorSize)) return false;
+  } else if (name == "ghosts" || name == "input-display" || name == "split-timer") {
+    if (value != "on" && value != "off") {
+      Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+    (name == "ghosts" ? next.ghosts : name == "split-timer" ? next.splitTimer : next.inputDisplay) = value == "on";
   } else {
     Fail(error, errorSize, "unknown setting %s", name.c_str());
     return false;
@@ -182,8 +191,14 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "music-volume = %d\n"
       "effects-volume = %d\n"
       "keys-a = %s\n"
-      "keys-b = %s\n",
-      s.musicVolume, s.effectsVolume, keys[0], keys[1]);
+      "keys-b = %s\n"
+      "# Time attack's ghosts (the best run's players), the input display, and a game's\n"
+      "# split timer (each level's time against your best, a table by zone at the end).\n"
+      "ghosts = %s\n"
+      "input-display = %s\n"
+      "split-timer = %s\n",
+      s.musicVolume, s.effectsVolume, keys[0], keys[1], s.ghosts ? "on" : "off", s.inputDisplay ? "on" : "off",
+      s.splitTimer ? "on" : "off");
   return n < size ? n : size - 1;
 }
 

@@ -12,6 +12,9 @@ struct Settings {
   int musicVolume;    // percent, 0-100
   int effectsVolume;  // percent, 0-100
   KeySet keys[2];     // keyboard set A, keyboard set B
+  int ghosts;         // 1: time attack shows the best run's players
+  int inputDisplay;   // 1: each player's held directions and jump are shown
+  int splitTimer;     // 1: a game shows each level's time and the game's, and its splits at the end
 };
 
 Settings DefaultSettings();

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "shell/shell.h"
+#include "varko_zeel.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     // A broken install ends here, before any window or box opens.
     SetStartCheck(GameDataPresent);
     PlatformStart(options);
+    if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
     SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
     if (options.checkRanges) SetFrameHook(CheckFrame);
     RunGame();

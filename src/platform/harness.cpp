@@ -59,12 +59,16 @@ const char* const kUsage =
     "  --keys-b KEYS         keyboard set B, the same way (this run only)\n"
     "  --record FILE         write a replay of the game as played\n"
     "  --replay FILE         play a replay back (with --headless: without a window)\n"
+    "  --verify RUN          play a time-attack run again, headless and at full\n"
+    "                        speed, and say whether it is as recorded (status 0;\n"
+    "                        1 when it is not, 2 when it cannot be read)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
     "  --frames N            end the run after the N-th frame\n"
     "  --level L             start a new game at level L (with --players)\n"
     "  --players K           players joined for --level\n"
+    "  --time-attack         with --level: a time-attack run of that level\n"
     "  --joysticks N         virtual joysticks\n"
     "  --dump-state FILE     game state as JSON at the end of the run\n"
     "  --dump-every N        with --dump-state: one line every N frames\n"
@@ -265,7 +269,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     };
     long long n = 0;
     static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
-                                        "--dump-screen"};
+                                        "--dump-screen", "--time-attack"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -294,6 +298,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--record" || arg == "--replay") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       (arg == "--record" ? out.recordFile : out.replayFile) = value;
+    } else if (arg == "--verify") {
+      if (!takesValue("RUN") || value.empty()) return bad("needs a recorded run");
+      out.verifyFile = value;
+      out.headless = true;
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), kSeedMin, kSeedMax, n))
         return bad("needs a whole number");
@@ -338,6 +346,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--audio-out") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.audioOut = value;
+    } else if (arg == "--time-attack") {
+      out.timeAttack = true;
     } else if (arg == "--mix-stats") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.mixStats = value;
@@ -355,6 +365,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   }
   if (!out.replayFile.empty() && !out.scriptFile.empty()) {
     std::fprintf(stderr, "varko-zeel: --replay and --script cannot go together\n");
+    return 2;
+  }
+  if (out.timeAttack && out.level == 0) {
+    std::fprintf(stderr, "varko-zeel: --time-attack needs --level L (and --players K)\n");
     return 2;
   }
   if (out.dumpEvery > 0 && out.dumpState.empty()) {
@@ -404,7 +418,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 // (an output is emptied when it opens): refused before anything is opened.
 bool OutputsApart(const RunOptions& o) {
   const std::pair<const char*, const std::string*> inputs[] = {
-      {"--replay", &o.replayFile}, {"--script", &o.scriptFile}, {"--settings", &o.settingsFile}};
+      {"--replay", &o.replayFile}, {"--script", &o.scriptFile}, {"--settings", &o.settingsFile},
+      {"--verify", &o.verifyFile}};
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--record", &o.recordFile},    {"--dump-state", &o.dumpState}, {"--screenshot", &o.screenshot},
       {"--draw-log", &o.drawLog},     {"--sound-log", &o.soundLog},   {"--audio-out", &o.audioOut},
@@ -458,6 +473,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.settingsFile);
   absolute(gOptions.recordFile);
   absolute(gOptions.replayFile);
+  absolute(gOptions.verifyFile);
   if (!OutputsApart(gOptions)) std::exit(2);
   if (!gOptions.settingsFile.empty() && FileType(gOptions.settingsFile.c_str()) == 2) {
     std::fprintf(stderr, "varko-zeel: --settings %s is a folder, not a file\n", Shown(gOptions.settingsFile).c_str());
@@ -528,6 +544,8 @@ void PlatformStart(const RunOptions& options) {
 }
 
 const RunOptions& GetRunOptions() { return gOptions; }
+
+const char* GameVersion() { return VZ_VERSION; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }

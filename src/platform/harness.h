@@ -24,6 +24,7 @@ struct RunOptions {
   long frames = -1;                 // end after this many Present calls; -1 = never
   int level = 0;                    // --level L (0 = not given)
   int players = 0;                  // --players K
+  bool timeAttack = false;          // --time-attack: that start is a time-attack run
   int joysticks = 0;                // virtual joysticks in headless runs
   std::string dumpState;
   int dumpEvery = 0;
@@ -38,6 +39,7 @@ struct RunOptions {
   bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
+  std::string verifyFile;           // --verify RUN (headless)
 };
 
 // Seeds as the command line and a replay's header take them.
@@ -56,6 +58,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out);
 // Must be called once before anything else here.
 void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
+// The game's version, as --version prints it.
+const char* GameVersion();
 // How the C library hands out memory (done by PlatformStart; for tests that
 // load files without starting the platform).
 void SetUpMemory();

@@ -94,6 +94,12 @@ void SetViewport(int x, int y, int w, int h);
 void SetOrigin(int x, int y);
 void SetClearColour(int r, int g, int b);
 void Clear();  // fills the viewport with the clear colour
+// While muted, every drawing call and every sound call does nothing (a sound
+// started returns channel 0), so that a copy of the game can be stepped
+// beside the live one with its draws' random numbers and nothing seen or
+// heard.
+void SetOutputMuted(bool muted);
+bool OutputMuted();
 
 // True when an opaque pixel (alpha >= 128) of frame fa of image a at (ax, ay)
 // covers the same pixel as an opaque pixel of frame fb of image b at (bx, by).

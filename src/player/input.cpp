@@ -20,10 +20,21 @@ int Direction(bool left, bool right, bool up, bool down) {
   return dir;
 }
 
+const PlayerControls* gFeed = nullptr;
+PlayerControls gRead{};
+
 }  // namespace
+
+void SetControlsFeed(const PlayerControls* feed) { gFeed = feed; }
+const PlayerControls& ControlsRead() { return gRead; }
 
 void ReadPlayerInput(int p) {
   if (!player::ValidPlayer(p)) return;
+  if (gFeed) {
+    gs.playerDir[p] = gFeed->dir[p];
+    gs.playerJumpHeld[p] = gFeed->jump[p];
+    return;
+  }
   gs.playerDir[p] = DIR_NONE;
   gs.playerJumpHeld[p] = 0;
   const int control = gs.playerControl[p];
@@ -38,4 +49,6 @@ void ReadPlayerInput(int p) {
     gs.playerDir[p] = Direction(KeyDown(k.left), KeyDown(k.right), KeyDown(k.up), KeyDown(k.down));
     if (KeyDown(k.jump) || KeyDown(k.jump2)) gs.playerJumpHeld[p] = 1;
   }
+  gRead.dir[p] = gs.playerDir[p];
+  gRead.jump[p] = gs.playerJumpHeld[p];
 }

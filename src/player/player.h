@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/codes.h"
+#include "game/state.h"
 
 constexpr int PACE_STOP = 20;
 constexpr int PACE_TOP = 5;
@@ -25,6 +26,16 @@ void LevelStartPlayers();        // steps 1-3 of the level start
 // input, movement state, motion, terrain.
 void StepPlayer(int p);
 void ReadPlayerInput(int p);
+// What each player's controls read: a direction code and the jump.
+struct PlayerControls {
+  int32_t dir[PLAYERS];
+  int32_t jump[PLAYERS];
+};
+// Controls read in place of the devices while a recorded run is played
+// back (null: the devices again), and what the devices gave each player at
+// its last read, for the recorder and the input display.
+void SetControlsFeed(const PlayerControls* feed);
+const PlayerControls& ControlsRead();
 void UpdatePlayer(int p);
 void MovePlayer(int p);
 void CollidePlayerTerrain(int p);

@@ -113,6 +113,7 @@ void DrawWorld() {
   DrawEnemies();
   DrawAnimals();
   DrawPlayers();
+  DrawGhosts();
   DrawShots();
 }
 
@@ -183,4 +184,6 @@ void DrawGameScreen() {
   DrawStatusDisplay();
   SetColour(255, 255, 255);
   DrawLevelBanner();
+  DrawSplitTimer();
+  DrawInputDisplay();
 }

@@ -51,6 +51,7 @@ void StartGame() {
     LoadSave();
   }
   PlaceNewGamePlayers();
+  StartSplits();
   BeginLevel();
 }
 
@@ -101,6 +102,9 @@ void SaveAsEscape() {
 
 void BeginLevel() {
   SetUpLevel();
+  NoteLevelReached(gs.levelNumber);
+  SplitLevelBegins();
+  ss.inputShown = gSettings.inputDisplay ? 1 : 0;
   SetCloseSave(SaveAsEscape);
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
@@ -118,6 +122,7 @@ FrameEnd LevelFrame() {
   }
   HandleCheatKeys();
   UpdateGame();
+  CountSplitFrame();
   KeepCheatLives();
   DrawGameScreen();
   if (PauseWanted()) {
@@ -155,6 +160,10 @@ void PlayFrame() {
 
 void UpdateGame() {
   if (KeyHit(VK_ESCAPE) == 1 || CloseRequested()) gs.levelEnd = LEVEL_QUIT;
+  UpdatePlay();
+}
+
+void UpdatePlay() {
   AdvanceZoneClock();
   gs.screenBrightness += 4;
   if (gs.screenBrightness > 255) gs.screenBrightness = 255;

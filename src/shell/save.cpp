@@ -52,6 +52,8 @@ bool ValidState(int v) { return (v >= PLAYER_OUT && v <= PLAYER_HURT_AHEAD) || v
 bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
 bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 
+}  // namespace
+
 // Two games on one folder would overwrite each other's progress: the first
 // to save locks the folder for the rest of its run, and the other says so
 // and plays on unsaved.
@@ -66,8 +68,6 @@ bool MaySave() {
   }
   return mine > 0;
 }
-
-}  // namespace
 
 void TidySaveFolder() { RemoveStaleTemps(kSaveFile); }
 

@@ -77,6 +77,7 @@ FrameEnd StartupFrame() {
       SetAppTitle("Varko Zeel");
       LoadSettings();
       TidySaveFolder();
+      TidyBestsFiles();
       SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
       JoyCount();
       ss.askHighRes = 0;
@@ -127,9 +128,15 @@ FrameEnd StartupFrame() {
       if (options.level >= 1 && options.level <= LEVEL_COUNT) {
         SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
         WaitForAllSounds();
-        ss.directLevel = options.level;
-        ss.directPlayers = std::clamp(options.players, 1, 4);
-        GameLoopTop();
+        if (options.timeAttack) {
+          ss.runLevel = options.level;
+          ss.runPlayers = std::clamp(options.players, 1, 4);
+          BeginRun();
+        } else {
+          ss.directLevel = options.level;
+          ss.directPlayers = std::clamp(options.players, 1, 4);
+          GameLoopTop();
+        }
       } else {
         BeginSplash(FLOW_AFTER_STARTUP_SPLASH);
       }

@@ -203,9 +203,10 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
   RunScreen(RunTitleScreen, Taps({{55, VK_SPACE}, {100, VK_SPACE}}));
   const auto frames = rtest::Frames(log.Lines());
   ASSERT_GE(frames.size(), 100u);
-  // The jump keys and the F1 hint, steady between the prompt and the maker
+  // The jump keys and the F1 and T hints, steady between the prompt and the maker
   // line (the hint's digit comes from the status digits).
-  const Lines keys = TextCalls({{"SET A RCTRL RSHIFT  SET B SPACE LALT", 44, 400}, {"F", 237, 426}, {"CONTROLS", 278, 426}});
+  const Lines keys = TextCalls({{"SET A RCTRL RSHIFT  SET B SPACE LALT", 44, 400}, {"F", 112, 426}, {"CONTROLS", 153, 426},
+                               {"T", 325, 426}, {"TIME", 357, 426}, {"ATTACK", 432, 426}});
   auto join = [](Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -219,7 +220,7 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
     const bool shown = (f - 1) % 9 < 6;  // 6 frames shown, 3 hidden
     const Lines text = CardText(frame);
     const Lines expected = shown ? join(TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460}}), keys) : maker;
-    EXPECT_EQ(Grep(frame, "DrawFrame imgDigits 253 429 1").size(), 1u) << "frame " << f;
+    EXPECT_EQ(Grep(frame, "DrawFrame imgDigits 128 429 1").size(), 1u) << "frame " << f;
     EXPECT_EQ(Grep(text, "DrawFrame imgMenuFont 244 370 15").size(), shown ? 1u : 0u) << "frame " << f;
     EXPECT_EQ(text, expected) << "frame " << f;
     EXPECT_EQ(frame[frame.size() - 4], "SetBlend 3");
@@ -247,7 +248,8 @@ TEST_F(Screens, TitleHighResolutionLayout) {
   EXPECT_EQ(frames[0][4], "DrawFrame imgTitleLogo 204 230 0");
   EXPECT_EQ(CardText(frames[56]),
             TextCalls({{"PRESS JUMP", -1, 560}, {"A VARKO ZEEL TEAM GAME", 328, 748},
-                       {"SET A RCTRL RSHIFT  SET B SPACE LALT", 236, 592}, {"F", 429, 618}, {"CONTROLS", 470, 618},
+                       {"SET A RCTRL RSHIFT  SET B SPACE LALT", 236, 592}, {"F", 304, 618}, {"CONTROLS", 345, 618},
+                       {"T", 517, 618}, {"TIME", 549, 618}, {"ATTACK", 624, 618},
                        {"ONE", 251, 10},
                        {"READY", 266, 28}, {"TWO", 371, 10}, {"WAITING", 378, 28}, {"THREE", 497, 10},
                        {"WAITING", 517, 28}, {"FOUR", 649, 10}, {"WAITING", 662, 28}}));
