@@ -11,3 +11,6 @@ void SetUpLevel();    // everything a level needs before its first frame
 void PlayLevel();     // frames until levelEnd is set
 void PlayFrame();     // one pass of the frame loop, Present included
 void UpdateGame();    // the update step of a frame: no drawing, no Present
+// The update step without Escape, the window's close and the music: reads
+// no device and no clock (the players' inputs as ReadPlayerInput gives them).
+void UpdateLevel();

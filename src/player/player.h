@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/codes.h"
+#include "game/frame_input.h"
 
 constexpr int PACE_STOP = 20;
 constexpr int PACE_TOP = 5;
@@ -25,6 +26,12 @@ void LevelStartPlayers();        // steps 1-3 of the level start
 // input, movement state, motion, terrain.
 void StepPlayer(int p);
 void ReadPlayerInput(int p);
+// Player p's device as this frame's input (0 for a player with none).
+PlayerInput SamplePlayerInput(int p);
+// From now on ReadPlayerInput takes player p's input from inputs[p] instead
+// of the devices; nullptr goes back to the devices. The array must outlive
+// the steps that read it.
+void GivePlayerInputs(const PlayerInput* inputs);
 void UpdatePlayer(int p);
 void MovePlayer(int p);
 void CollidePlayerTerrain(int p);

@@ -112,11 +112,17 @@ void PlayFrame() {
 
 void UpdateGame() {
   if (KeyHit(VK_ESCAPE) == 1 || CloseRequested()) gs.levelEnd = LEVEL_QUIT;
+  // The music's hand-over reads the clock and touches only the music's own
+  // fields, so it may run before the rest of the frame's update.
+  UpdateMusic();
+  UpdateLevel();
+}
+
+void UpdateLevel() {
   AdvanceZoneClock();
   gs.screenBrightness += 4;
   if (gs.screenBrightness > 255) gs.screenBrightness = 255;
   UpdateLevelBanner();
-  UpdateMusic();
   int stepped = 0;
   for (int p = 0; p < PLAYERS; ++p) {
     if (gs.playerState[p] == PLAYER_OUT) continue;
