@@ -3,6 +3,7 @@
 
 #include "game/ranges.h"
 #include "game/state.h"
+#include "online/sync_test.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -43,5 +44,6 @@ int main(int argc, char** argv) {
   PlatformStart(options);
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
   if (options.checkRanges) SetFrameHook(CheckFrame);
+  if (options.syncTest >= 0) RunGameWith(RunSyncTest);
   RunGame();
 }

@@ -5,6 +5,10 @@
 #pragma once
 
 [[noreturn]] void RunGame();  // start-up, then the game loop; never returns
+// The same start-up, then `loop` in place of the game loop (online play, the
+// sync test); the run ends when it returns. firstLevel and players as for
+// --level and --players, 0 when not given.
+[[noreturn]] void RunGameWith(void (*loop)(int firstLevel, int players));
 
 void StartNewGame();  // level 1, no emeralds, the players' new-game values
 void SetUpLevel();    // everything a level needs before its first frame

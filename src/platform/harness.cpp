@@ -68,6 +68,14 @@ const char* const kUsage =
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --sync-test N         with --level: play on random input, stepping the last\n"
+    "                        N frames (1-8) again at every frame, and fail unless\n"
+    "                        every frame's state is as in a straight run\n"
+    "  --host [PORT]         open an online session (UDP port, default 27960)\n"
+    "  --join HOST[:PORT]    join the online session at HOST\n"
+    "  --computers N         the host starts with --level once N computers (2-4)\n"
+    "                        have joined; each brings its own --players\n"
+    "  --input-delay N       frames (0-4, default 2) before a key counts online\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -299,6 +307,38 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       out.audioOut = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
+    } else if (arg == "--sync-test") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, 8, n)) return bad("needs 0 to 8 frames");
+      out.syncTest = static_cast<int>(n);
+    } else if (arg == "--host") {
+      out.host = true;
+      // The port is optional: a number right after the flag is taken for it.
+      if (!haveValue && i + 1 < argc && ParseLong(argv[i + 1], 1, 65535, n)) {
+        ++i;
+        haveValue = true;
+        value = argv[i];
+      }
+      if (haveValue) {
+        if (!ParseLong(value.c_str(), 1, 65535, n)) return bad("needs a port from 1 to 65535");
+        out.port = static_cast<int>(n);
+      }
+    } else if (arg == "--join") {
+      if (!takesValue("HOST") || value.empty()) return bad("needs the host's address");
+      const size_t colon = value.rfind(':');
+      // A bare IPv6 address has colons of its own; [addr]:port names a port.
+      if (colon != std::string::npos && value.find(':') == colon) {
+        if (!ParseLong(value.c_str() + colon + 1, 1, 65535, n)) return bad("needs a port from 1 to 65535");
+        out.port = static_cast<int>(n);
+        value = value.substr(0, colon);
+      }
+      if (value.empty()) return bad("needs the host's address");
+      out.join = value;
+    } else if (arg == "--computers") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 2, 4, n)) return bad("needs 2 to 4 computers");
+      out.computers = static_cast<int>(n);
+    } else if (arg == "--input-delay") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, 4, n)) return bad("needs 0 to 4 frames");
+      out.inputDelay = static_cast<int>(n);
     } else if (arg == "--frame-times") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;
@@ -309,6 +349,14 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   }
   if (!out.replayFile.empty() && !out.scriptFile.empty()) {
     std::fprintf(stderr, "varko-zeel: --replay and --script cannot go together\n");
+    return 2;
+  }
+  if (out.host && !out.join.empty()) {
+    std::fprintf(stderr, "varko-zeel: --host and --join cannot go together\n");
+    return 2;
+  }
+  if (out.syncTest >= 0 && (out.level == 0 || out.host || !out.join.empty())) {
+    std::fprintf(stderr, "varko-zeel: --sync-test needs --level and no session\n");
     return 2;
   }
   if (out.dumpEvery > 0 && out.dumpState.empty()) {

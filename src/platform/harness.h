@@ -36,7 +36,16 @@ struct RunOptions {
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
+  int syncTest = -1;                // --sync-test N: roll back N frames at every frame; -1 = off
+  bool host = false;                // --host [PORT]
+  int port = 0;                     // the session's UDP port (0 = the default)
+  std::string join;                 // --join HOST[:PORT]: the host's address
+  int computers = 2;                // --computers N: the host starts once N computers are in
+  int inputDelay = 2;               // --input-delay N: frames before a local input counts (0-4)
 };
+
+// The UDP port a session uses unless told otherwise.
+constexpr int DEFAULT_SESSION_PORT = 27960;
 
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
 // --version (exit 0), 2 on a bad argument (message printed, exit 2).

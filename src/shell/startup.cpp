@@ -65,7 +65,9 @@ void SetUpDisplay() {
   PresentUnpaced();
 }
 
-void RunGame() {
+void RunGame() { RunGameWith(RunGameLoop); }
+
+void RunGameWith(void (*loop)(int firstLevel, int players)) {
   const RunOptions& options = GetRunOptions();
   SetAppTitle("Varko Zeel");
   LoadSettings();
@@ -90,5 +92,6 @@ void RunGame() {
       gs.resumeMark = 1;
     }
   }
-  RunGameLoop(direct ? options.level : 0, direct ? std::clamp(options.players, 1, 4) : 0);
+  loop(direct ? options.level : 0, direct ? std::clamp(options.players, 1, 4) : 0);
+  EndRun(0);
 }

@@ -1,0 +1,16 @@
+// Showing a frame of online play: drawn once per shown frame from the
+// present state, never while frames are stepped again.
+#pragma once
+
+#include "online/rollback.h"
+
+// The level's picture (and the pause sign while paused), then Present. The
+// picture's own flicker draws from a generator of its own, so that what one
+// computer shows cannot change the game it shares with the others.
+void ShowOnlineFrame(const OnlineRules& rules);
+
+// Sets the players of a direct start: the first `players` slots get the
+// devices --level gives them (keyboard A, keyboard B, joysticks 0 and 1).
+void JoinDirectPlayers(int players);
+// A new game at `level` with the players set, up to the level's first frame.
+void StartDirectGame(int level);
