@@ -293,16 +293,19 @@ bool RollbackCore::RollBackTo(long frame) {
   return true;
 }
 
+int RollbackCore::Correct() {
+  if (correctFrom_ < 0) return 0;
+  const long from = correctFrom_;
+  correctFrom_ = -1;
+  // A correction older than the ring cannot happen: nothing is stepped
+  // more than MAX_ROLLBACK past the confirmed frame, and a drop is checked
+  // when it is given.
+  return RollBackTo(from) ? static_cast<int>(now_ - from) : 0;
+}
+
 AdvanceResult RollbackCore::Advance(bool holdBack) {
   AdvanceResult r;
-  if (correctFrom_ >= 0) {
-    const long from = correctFrom_;
-    correctFrom_ = -1;
-    // A correction older than the ring cannot happen: nothing is stepped
-    // more than MAX_ROLLBACK past the confirmed frame, and a drop is
-    // checked when it is given.
-    if (RollBackTo(from)) r.steppedAgain = static_cast<int>(now_ - from);
-  }
+  r.steppedAgain = Correct();
   // Kept for as far back as a state is: the sync test steps even confirmed
   // frames again.
   effects_.Settle(now_ - STATE_RING);

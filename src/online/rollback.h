@@ -108,6 +108,8 @@ class RollbackCore {
   // One shown frame: corrections first, then one step unless this
   // computer must wait (holdBack: time sync asks it to).
   AdvanceResult Advance(bool holdBack = false);
+  // Only the corrections: the frames stepped again (0 when none were due).
+  int Correct();
   // Steps frames [frame, now) again from the state saved at frame (the
   // sync test; corrections do it by themselves). False outside the ring.
   bool RollBackTo(long frame);
