@@ -3,6 +3,7 @@
 
 #include "game/ranges.h"
 #include "game/state.h"
+#include "online/session.h"
 #include "online/sync_test.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -45,5 +46,13 @@ int main(int argc, char** argv) {
   SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs); });
   if (options.checkRanges) SetFrameHook(CheckFrame);
   if (options.syncTest >= 0) RunGameWith(RunSyncTest);
+#ifndef __EMSCRIPTEN__
+  if (options.host || !options.join.empty()) RunGameWith(RunOnlineSession);
+#else
+  if (options.host || !options.join.empty()) {
+    std::fprintf(stderr, "varko-zeel: online play is not in the browser's game yet\n");
+    return 2;
+  }
+#endif
   RunGame();
 }

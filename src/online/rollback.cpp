@@ -57,7 +57,8 @@ void StepOnlineFrame(const PlayerInput inputs[PLAYERS], OnlineRules& rules) {
 }
 
 uint64_t OnlineHash(const GameState& state, const OnlineRules& rules) {
-  GameState s = state;
+  static GameState s;  // static: the state value is large for a browser's stack
+  s = state;
   s.musicChannel = 0;
   s.musicLoopChannel = 0;
   s.musicStartTime = 0;
@@ -165,7 +166,9 @@ void RollbackCore::Reset(unsigned players, unsigned local, const OnlineRules& ru
 }
 
 bool RollbackCore::HaveInput(int p, long frame) const {
-  if (p < 0 || p >= PLAYERS || frame < start_) return false;
+  if (p < 0 || p >= PLAYERS || frame < 0) return false;
+  // Before the level's first frame everything was settled.
+  if (frame < start_) return frame < confirmed_;
   if (!(players_ & (1u << p))) return true;
   if ((dropped_ & (1u << p)) && frame >= dropFrom_[p]) return true;
   const InputSlot& s = Slot(p, frame);
@@ -322,10 +325,23 @@ AdvanceResult RollbackCore::Advance(bool holdBack) {
   return r;
 }
 
-bool RollbackCore::LevelOverConfirmed() const { return gs.levelEnd != LEVEL_PLAYING && confirmed_ >= now_; }
+void RollbackCore::RestartAt(long frame) {
+  now_ = start_ = frame;
+  if (confirmed_ < frame) confirmed_ = frame;
+  correctFrom_ = -1;
+  for (Saved& s : saved_) s.frame = -1;
+  UpdateConfirmed();
+}
+
+bool RollbackCore::LevelOverConfirmed() const {
+  return gs.levelEnd != LEVEL_PLAYING && confirmed_ >= now_ && correctFrom_ < 0;
+}
 
 bool RollbackCore::ConfirmedHash(long frame, uint64_t& out) const {
-  if (frame >= confirmed_ || frame > now_) return false;
+  // A frame's state is settled once the inputs of the frames before it are.
+  if (frame > confirmed_ || frame > now_ || frame < start_) return false;
+  // A correction not stepped yet: the saved states past it are stale.
+  if (correctFrom_ >= 0 && frame > correctFrom_) return false;
   if (frame == now_) {
     out = OnlineHash(gs, rules_);
     return true;

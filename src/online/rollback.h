@@ -110,6 +110,9 @@ class RollbackCore {
   AdvanceResult Advance(bool holdBack = false);
   // Only the corrections: the frames stepped again (0 when none were due).
   int Correct();
+  // The next level starts at the present frame (gs set up for it): nothing
+  // before it is stepped again. The inputs known so far are kept.
+  void RestartAt(long frame);
   // Steps frames [frame, now) again from the state saved at frame (the
   // sync test; corrections do it by themselves). False outside the ring.
   bool RollBackTo(long frame);

@@ -6,10 +6,13 @@
 // frame, so its draw and sound logs can be set beside those of N = 0.
 #include "online/sync_test.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "online/frame_show.h"
+#include "online/input_log.h"
 #include "online/rollback.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
@@ -59,8 +62,25 @@ void RunSyncTest(int firstLevel, int players) {
   long frames = 1500;
   if (options.frames >= 0) frames = options.frames - PresentCount();
   if (frames < 1) return;
+  const uint32_t seed = options.haveSeed ? options.seed : 1;
+  std::vector<PlayerInput> inputs;
+  if (!options.inputsFile.empty()) {
+    // An online game's inputs, played again here: its level, seed and players.
+    InputLogHead head;
+    std::string why;
+    if (!ReadInputLog(options.inputsFile, head, inputs, why)) {
+      std::fprintf(stderr, "varko-zeel: %s\n", why.c_str());
+      EndRun(2);
+    }
+    firstLevel = head.level;
+    players = head.players;
+    SeedRandom(static_cast<int>(head.seed));
+    frames = std::min<long>(frames, static_cast<long>(inputs.size() / PLAYERS));
+  } else {
+    SeedRandom(static_cast<int>(seed));
+    inputs = RandomInputs(seed, frames, players);
+  }
   const unsigned mask = (1u << players) - 1;
-  const std::vector<PlayerInput> inputs = RandomInputs(options.haveSeed ? options.seed : 1, frames, players);
   std::vector<uint64_t> straight(static_cast<size_t>(frames) + 1, 0);
 
   JoinDirectPlayers(players);
@@ -78,6 +98,17 @@ void RunSyncTest(int firstLevel, int players) {
     if (!core.Advance().stepped) break;  // the level is over
     ++played;
     straight[static_cast<size_t>(played)] = OnlineHash(gs, core.Rules());
+  }
+
+  if (!options.hashLog.empty()) {
+    if (std::FILE* log = std::fopen(options.hashLog.c_str(), "w")) {
+      for (long f = 0; f <= played; ++f)
+        std::fprintf(log, "%ld %016llx\n", f, static_cast<unsigned long long>(straight[static_cast<size_t>(f)]));
+      if (std::fclose(log) != 0) EndRun(2);
+    } else {
+      std::fprintf(stderr, "varko-zeel: cannot write %s\n", options.hashLog.c_str());
+      EndRun(2);
+    }
   }
 
   // The same input again, stepping back at every frame.

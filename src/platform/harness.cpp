@@ -27,6 +27,7 @@ RunOptions gOptions;
 bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
 void (*gFrameHook)(long) = nullptr;
+void (*gPresentPump)() = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
@@ -76,6 +77,11 @@ const char* const kUsage =
     "  --computers N         the host starts with --level once N computers (2-4)\n"
     "                        have joined; each brings its own --players\n"
     "  --input-delay N       frames (0-4, default 2) before a key counts online\n"
+    "  --hash-log FILE       online and in the sync test: every confirmed frame's\n"
+    "                        state hash, one a line\n"
+    "  --input-log FILE      online: every confirmed frame's inputs, one a line\n"
+    "  --inputs FILE         the sync test plays an --input-log instead of random\n"
+    "                        input\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -191,6 +197,7 @@ void HarnessAfterPresent(long frame) {
     std::fputc('\n', gDumpEvery);
     gLastDumpedFrame = frame;
   }
+  if (gPresentPump) gPresentPump();
   if (gFrameHook) gFrameHook(frame);
   if (gOptions.frames >= 0 && frame >= gOptions.frames) EndRun(0);
 }
@@ -336,6 +343,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--computers") {
       if (!takesValue("N") || !ParseLong(value.c_str(), 2, 4, n)) return bad("needs 2 to 4 computers");
       out.computers = static_cast<int>(n);
+    } else if (arg == "--hash-log" || arg == "--input-log" || arg == "--inputs") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      (arg == "--hash-log" ? out.hashLog : arg == "--input-log" ? out.inputLog : out.inputsFile) = value;
     } else if (arg == "--input-delay") {
       if (!takesValue("N") || !ParseLong(value.c_str(), 0, 4, n)) return bad("needs 0 to 4 frames");
       out.inputDelay = static_cast<int>(n);
@@ -397,6 +407,9 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.settingsFile);
   absolute(gOptions.recordFile);
   absolute(gOptions.replayFile);
+  absolute(gOptions.hashLog);
+  absolute(gOptions.inputLog);
+  absolute(gOptions.inputsFile);
   if (!PrepareReplay(gOptions)) std::exit(2);
   // A recorded game needs its seed written down: one from the clock.
   if (!gOptions.recordFile.empty() && !gOptions.haveSeed) {
@@ -442,6 +455,8 @@ const RunOptions& GetRunOptions() { return gOptions; }
 
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
+void SetPresentPump(void (*pump)()) { gPresentPump = pump; }
+void SetFrameLimit(long frames) { gOptions.frames = frames; }
 
 void EndRun(int status) {
   bool written = true;

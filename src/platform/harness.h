@@ -42,6 +42,9 @@ struct RunOptions {
   std::string join;                 // --join HOST[:PORT]: the host's address
   int computers = 2;                // --computers N: the host starts once N computers are in
   int inputDelay = 2;               // --input-delay N: frames before a local input counts (0-4)
+  std::string hashLog;              // --hash-log FILE: every confirmed frame's hash
+  std::string inputLog;             // --input-log FILE: every confirmed frame's inputs
+  std::string inputsFile;           // --inputs FILE: the sync test plays these inputs
 };
 
 // The UDP port a session uses unless told otherwise.
@@ -67,6 +70,12 @@ void NoteRunSetting(const char* line);
 
 // Called after every Present with the frame number (soak and replay checks).
 void SetFrameHook(void (*hook)(long frame));
+// Called after every Present too, before the frame hook: online play keeps
+// its connections served through the fades and screens between levels.
+void SetPresentPump(void (*pump)());
+// Replaces --frames' limit on Present calls (-1: none). An online game
+// counts its own frames instead, which every computer agrees on.
+void SetFrameLimit(long frames);
 
 // Headless runs have as many virtual joysticks as asked for (--level with
 // more than two players, --joysticks).

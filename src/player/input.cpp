@@ -28,9 +28,9 @@ namespace {
 const PlayerInput* gGiven = nullptr;
 }  // namespace
 
-PlayerInput SamplePlayerInput(int p) {
-  if (!player::ValidPlayer(p)) return 0;
-  const int control = gs.playerControl[p];
+PlayerInput SamplePlayerInput(int p) { return player::ValidPlayer(p) ? SampleControlInput(gs.playerControl[p]) : 0; }
+
+PlayerInput SampleControlInput(int control) {
   if (control >= 0 && control < CONTROL_KEYS_A) {
     // A stick must be pushed past half way; exactly half counts as centred.
     const float x = JoyX(control), y = JoyY(control);

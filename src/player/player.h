@@ -28,6 +28,8 @@ void StepPlayer(int p);
 void ReadPlayerInput(int p);
 // Player p's device as this frame's input (0 for a player with none).
 PlayerInput SamplePlayerInput(int p);
+// A device (a joystick port, CONTROL_KEYS_A or CONTROL_KEYS_B) as an input.
+PlayerInput SampleControlInput(int control);
 // From now on ReadPlayerInput takes player p's input from inputs[p] instead
 // of the devices; nullptr goes back to the devices. The array must outlive
 // the steps that read it.

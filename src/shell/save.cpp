@@ -51,9 +51,14 @@ bool ValidState(int v) { return (v >= PLAYER_OUT && v <= PLAYER_HURT_AHEAD) || v
 bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
 bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 
+bool gSaveKept = true;
+
 }  // namespace
 
+void KeepSaveFile(bool keep) { gSaveKept = keep; }
+
 void WriteSave() {
+  if (!gSaveKept) return;
   int32_t* fields[kSaveValues];
   SaveFields(gs, fields);
   unsigned char bytes[4 * kSaveValues];
@@ -87,6 +92,7 @@ void LoadSave() {
 }
 
 void DeleteSave() {
+  if (!gSaveKept) return;
   if (FileType(kSaveFile) == 1) DeleteFile(kSaveFile);
 }
 

@@ -22,4 +22,7 @@ void WriteSave();
 bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();
 void DeleteSave();
+// false: WriteSave and DeleteSave leave the save file alone (a computer that
+// joined an online game: the game is the host's, the save file its own).
+void KeepSaveFile(bool keep);
 void WriteUnlockMarker();

@@ -77,7 +77,8 @@ void RunGameWith(void (*loop)(int firstLevel, int players)) {
   LoadAssets();
 
   // --level L --players K: straight into a game, for tests and scripting.
-  const bool direct = options.level >= 1 && options.level <= LEVEL_COUNT;
+  // An online game starts the same way; a joiner learns its level from the host.
+  const bool direct = (options.level >= 1 && options.level <= LEVEL_COUNT) || options.host || !options.join.empty();
   if (direct) {
     SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
   } else {
