@@ -63,7 +63,9 @@ uint64_t OnlineHash(const GameState& state, const OnlineRules& rules) {
   s.musicLoopChannel = 0;
   s.musicStartTime = 0;
   uint64_t h = HashState(s);
-  for (int32_t v : {rules.paused, rules.hostPlayers, rules.leftPlayers}) {
+  // Who hosts is fixed for the session, the same everywhere: not hashed,
+  // so that one computer's run of the inputs compares with it.
+  for (int32_t v : {rules.paused, rules.leftPlayers}) {
     h ^= static_cast<uint32_t>(v);
     h *= 1099511628211ull;
   }

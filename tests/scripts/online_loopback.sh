@@ -1,0 +1,123 @@
+#!/bin/bash
+# Online sessions over loopback, real sockets in real time: two, three and
+# four computers as processes of this machine in every mix of players,
+# scripted, each ending in the same game as the others and as one computer
+# playing the logged inputs. Then what a player can get wrong: no host
+# there, a full session, one already started, a computer or the host lost.
+#
+# Usage: online_loopback.sh GAME_BINARY GAME_DIR [FRAMES]
+#   FRAMES  frames of each session (default 900: 12 seconds)
+set -u
+game=$(realpath "$1")
+data=$(realpath "$2")
+frames=${3:-900}
+work=$(mktemp -d /tmp/vz-online-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+source "$(dirname "$0")/online_common.sh"
+# Ports of our own, apart for each run of the script (CTest may run the
+# sanitizer build's beside it).
+base=$((20000 + ($$ % 400) * 100))
+fail=0
+
+# want STATUS TEXT -- COMMAND...: the command ends with STATUS, saying TEXT.
+want() {
+  local status=$1 text=$2
+  shift 3
+  local out rc
+  out=$("$@" 2>&1)
+  rc=$?
+  if [ $rc != "$status" ] || ! grep -q "$text" <<<"$out"; then
+    echo "FAIL: $* ended with $rc, wanted $status and \"$text\":"
+    echo "$out"
+    fail=1
+  fi
+}
+cd "$data" || exit 1
+common=(--headless --answers no,no --data "$work")
+
+# Sessions side by side: 1+1, 2+1+1, 1+1+1+1, 2+2, 3+1; the mistakes below
+# run beside them.
+i=0
+pids=()
+for mix in "1 1" "2 1 1" "1 1 1 1" "2 2" "3 1"; do
+  online_session "$work/s$i" $((base + i)) "$frames" $((3 + 7 * i)) 127.0.0.1 "$mix" >"$work/r$i" 2>&1 &
+  pids+=($!)
+  i=$((i + 1))
+done
+
+# Nobody at the port: a clear message within the five seconds.
+want 2 "cannot reach the host at 127.0.0.1:$((base + 50))" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 50))
+want 2 "cannot reach the host" -- "$game" "${common[@]}" --join no-such-host.invalid
+want 2 "needs --level" -- "$game" "${common[@]}" --host $((base + 51))
+
+# A full session: the host plays three and waits for one more computer,
+# which brings two.
+"$game" "${common[@]}" --host $((base + 52)) --level 2 --players 3 --computers 2 --frames 150 >"$work/full.host" 2>&1 &
+host=$!
+sleep 0.3
+want 2 "the session is full" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 2
+# One player fits; then the game is on and a third computer is turned away.
+"$game" "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 1 --frames 150 >"$work/full.join" 2>&1 &
+joiner=$!
+sleep 0.5
+want 2 "already started" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 52))
+wait $host || { echo "FAIL: the host of the full session"; cat "$work/full.host"; fail=1; }
+wait $joiner || { echo "FAIL: the joiner of the full session"; cat "$work/full.join"; fail=1; }
+
+lost_computer() {
+# A computer lost in play: the host drops it after five silent seconds and
+# plays on to its last frame; its player is out.
+"$game" "${common[@]}" --host $((base + 53)) --level 5 --players 1 --computers 3 --frames 900 \
+  --dump-state "$work/lost.json" >"$work/lost.host" 2>&1 &
+host=$!
+sleep 0.3
+"$game" "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.join" 2>&1 &
+stays=$!
+sleep 0.3
+"$game" "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.gone" 2>&1 &
+gone=$!
+sleep 2
+kill -STOP $gone
+wait $host || { echo "FAIL: the host after a computer was lost"; cat "$work/lost.host"; fail=1; }
+wait $stays || { echo "FAIL: the other computer after one was lost"; cat "$work/lost.join"; fail=1; }
+kill -KILL $gone 2>/dev/null
+wait $gone 2>/dev/null
+grep -q "computer 3 (players 3) has been silent for 5 seconds" "$work/lost.host" ||
+  { echo "FAIL: the host did not say computer 3 was dropped"; cat "$work/lost.host"; fail=1; }
+grep -q "computer 3 (players 3) has left" "$work/lost.join" ||
+  { echo "FAIL: the other computer was not told"; cat "$work/lost.join"; fail=1; }
+grep -q '"playerState":\[[^]]*,[^]]*,-1,' "$work/lost.json" || { echo "FAIL: player 3 is still in play"; fail=1; }
+return $fail
+}
+
+lost_host() {
+# The host lost: every other computer ends with a message.
+"$game" "${common[@]}" --host $((base + 54)) --level 5 --computers 2 >"$work/gone.host" 2>&1 &
+host=$!
+sleep 0.3
+"$game" "${common[@]}" --join 127.0.0.1:$((base + 54)) >"$work/gone.join" 2>&1 &
+joiner=$!
+sleep 2
+kill -KILL $host
+wait $host 2>/dev/null
+wait $joiner
+rc=$?
+[ $rc = 2 ] && grep -q "the host has been silent for 5 seconds: the session is over" "$work/gone.join" ||
+  { echo "FAIL: the joiner when the host was lost ended with $rc:"; cat "$work/gone.join"; fail=1; }
+return $fail
+}
+lost_computer >"$work/lost.out" 2>&1 &
+lostpid=$!
+lost_host >"$work/gone.out" 2>&1 &
+gonepid=$!
+
+wait $lostpid || fail=1
+wait $gonepid || fail=1
+cat "$work/lost.out" "$work/gone.out"
+for ((k = 0; k < i; k++)); do
+  wait "${pids[k]}" || fail=1
+  cat "$work/r$k"
+done
+[ $fail = 0 ] && echo "online over loopback: 5 sessions of 2-4 computers agree, and the 6 mistakes are caught"
+exit $fail
