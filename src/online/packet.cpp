@@ -69,6 +69,8 @@ struct Reader {
 // Frames are counted from the start of the session; a session of a day at
 // 75 a second stays far below this.
 constexpr int32_t kMaxFrame = 1 << 30;
+// Computers further apart than this wait for each other long before.
+constexpr int kMaxAdvantage = 1000;
 
 bool ValidComputers(const Packet& p, bool needAll) {
   if (p.computers < 1 || p.computers > MAX_COMPUTERS) return false;
@@ -138,6 +140,7 @@ size_t WritePacket(const Packet& p, uint8_t* out, size_t room) {
       w.U32(static_cast<uint32_t>(p.now));
       w.U32(static_cast<uint32_t>(p.ack));
       w.U32(static_cast<uint32_t>(p.first));
+      w.U16(static_cast<uint16_t>(p.advantage));
       w.U8(p.frames);
       w.U8(p.players);
       w.Bytes(p.inputs, static_cast<size_t>(p.frames) * PlayerCount(p.players));
@@ -210,9 +213,10 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& p) {
       p.now = static_cast<int32_t>(r.U32());
       p.ack = static_cast<int32_t>(r.U32());
       p.first = static_cast<int32_t>(r.U32());
+      p.advantage = static_cast<int16_t>(r.U16());
       p.frames = r.U8();
       p.players = r.U8();
-      if (!r.ok || p.now < 0 || p.now > kMaxFrame || p.ack < -1 || p.ack > kMaxFrame || p.first < 0 ||
+      if (!r.ok || p.advantage < -kMaxAdvantage || p.advantage > kMaxAdvantage || p.now < 0 || p.now > kMaxFrame || p.ack < -1 || p.ack > kMaxFrame || p.first < 0 ||
           p.first > kMaxFrame || p.frames > MAX_PACKET_FRAMES || p.players == 0 || p.players > 15)
         return false;
       const size_t n = static_cast<size_t>(p.frames) * PlayerCount(p.players);

@@ -18,7 +18,7 @@ constexpr int MAX_COMPUTERS = 4;
 // Inputs one packet carries at most: every one not acknowledged yet, which
 // waiting keeps to the rollback window, the input delay and some slack.
 constexpr int MAX_PACKET_FRAMES = 32;
-constexpr size_t MAX_PACKET_SIZE = 8 + 4 + 4 + 4 + 2 + MAX_PACKET_FRAMES * PLAYERS;
+constexpr size_t MAX_PACKET_SIZE = 4 + 4 + 4 + 4 + 2 + 2 + MAX_PACKET_FRAMES * PLAYERS;
 
 enum PacketKind : uint8_t {
   PACKET_JOIN = 1,     // joiner -> host: the game's version, how many play there
@@ -59,11 +59,14 @@ struct Packet {
   uint32_t seed = 0;
   uint8_t inputDelay = 0;
   // INPUT: the sender's present frame, the last frame of the receiver's
-  // inputs it holds with none missing (-1: none), and `frames` frames of
-  // inputs from `first` on, for the players in `players`, frame by frame.
+  // inputs it holds with none missing (-1: none), how far it thinks itself
+  // ahead of the receiver (each side's view holds the network's delay,
+  // which the two views cancel), and `frames` frames of inputs from
+  // `first` on, for the players in `players`, frame by frame.
   int32_t now = 0;
   int32_t ack = -1;
   int32_t first = 0;
+  int16_t advantage = 0;  // the sender's frame less the receiver's as last heard
   uint8_t frames = 0;
   uint8_t players = 0;
   PlayerInput inputs[MAX_PACKET_FRAMES * PLAYERS] = {};

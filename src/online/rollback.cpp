@@ -162,7 +162,7 @@ void RollbackCore::Reset(unsigned players, unsigned local, const OnlineRules& ru
   for (Saved& s : saved_) s.frame = -1;
   for (auto& row : inputs_)
     for (InputSlot& slot : row) slot = InputSlot{};
-  mispredictions_ = duplicates_ = waits_ = longest_ = 0;
+  mispredictions_ = duplicates_ = waits_ = holds_ = longest_ = 0;
   effects_ = EffectLedger{};
   UpdateConfirmed();
 }
@@ -316,10 +316,15 @@ AdvanceResult RollbackCore::Advance(bool holdBack) {
   effects_.Settle(now_ - STATE_RING);
   // The level's end waits for every input of its frame: a guess may yet
   // take it back.
-  const bool ended = gs.levelEnd != LEVEL_PLAYING;
-  if (ended || holdBack || now_ - confirmed_ >= MAX_ROLLBACK) {
-    r.waited = !ended;
-    if (r.waited) ++waits_;
+  if (gs.levelEnd != LEVEL_PLAYING) return r;
+  if (now_ - confirmed_ >= MAX_ROLLBACK) {
+    r.waited = true;
+    ++waits_;
+    return r;
+  }
+  if (holdBack) {
+    r.held = true;
+    ++holds_;
     return r;
   }
   StepOne(false);

@@ -73,7 +73,8 @@ class EffectLedger {
 struct AdvanceResult {
   int steppedAgain = 0;  // frames re-stepped after a correction
   bool stepped = false;  // the present moved one frame on
-  bool waited = false;   // too far ahead of the others' inputs (or told to): stood still
+  bool waited = false;   // too far ahead of the others' inputs: stood still
+  bool held = false;     // told to stand still (time sync)
 };
 
 class RollbackCore {
@@ -125,7 +126,8 @@ class RollbackCore {
   const GameState* SavedState(long frame) const;
   int Mispredictions() const { return mispredictions_; }
   int Duplicates() const { return duplicates_; }
-  int Waits() const { return waits_; }
+  int Waits() const { return waits_; }  // frames stood still for want of inputs
+  int Holds() const { return holds_; }  // frames stood still for time sync
   int LongestRollback() const { return longest_; }
 
   EffectLedger& Effects() { return effects_; }
@@ -161,6 +163,6 @@ class RollbackCore {
   long dropFrom_[PLAYERS];
   Saved saved_[STATE_RING];
   InputSlot inputs_[INPUT_RING][PLAYERS];
-  int mispredictions_ = 0, duplicates_ = 0, waits_ = 0, longest_ = 0;
+  int mispredictions_ = 0, duplicates_ = 0, waits_ = 0, holds_ = 0, longest_ = 0;
   EffectLedger effects_;
 };

@@ -41,6 +41,7 @@ struct Computer {
   int64_t heardUs = 0;    // when a packet last came from it
   long theirNow = 0;      // its present frame, as it last said
   int64_t theirNowUs = 0;
+  int theirAdvantage = 0; // how far ahead of this computer it thinks itself
   long acked = -1;        // the last frame of my inputs it holds, none missing
   long held = -1;         // the last frame of its inputs I hold, none missing
   long hashFrame[kHashSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -63,7 +64,8 @@ struct Session {
   bool inScreens = false;  // between levels: the present pump serves the network
   long helloPeer[MAX_COMPUTERS] = {-1, -1, -1, -1};  // callers who said who they are before the start
   long endFrame = -1;      // --frames: the session ends on this confirmed frame
-  int badPackets = 0;
+  int badPackets = 0;       // dropped, never trusted: unreadable, or not this session's
+  int refusedInputs = 0;    // inputs of a well-formed packet that the game could not take
   int level = 1;
   uint32_t seed = 0;
   std::FILE* hashLog = nullptr;
@@ -235,12 +237,13 @@ void OnInput(Session& s, int c, const Packet& p) {
   for (int f = 0; f < p.frames; ++f)
     for (int pl = 0; pl < PLAYERS; ++pl)
       if (p.players & (1u << pl)) {
-        if (!gCore.AddInput(pl, p.first + f, p.inputs[k])) ++s.badPackets;
+        if (!gCore.AddInput(pl, p.first + f, p.inputs[k])) ++s.refusedInputs;
         ++k;
       }
   o.acked = std::max(o.acked, static_cast<long>(p.ack));
   o.theirNow = p.now;
   o.theirNowUs = RealMicros();
+  o.theirAdvantage = p.advantage;
   int first = -1;
   for (int pl = 0; pl < PLAYERS; ++pl)
     if (o.players & (1u << pl)) first = pl;
@@ -315,8 +318,7 @@ bool Greeted(Session& s, int peer, int index) {
   return true;
 }
 
-// Serves the connections: everything that came in, silence, and what goes
-// out (every input not acknowledged yet, to each computer).
+// Serves the connections: everything that came in, and silence.
 void Pump(Session& s) {
   TransportEvent e;
   while (s.net->Poll(e, 0)) {
@@ -333,10 +335,14 @@ void Pump(Session& s) {
           s.net->Disconnect(e.peer);
         } else if (p.kind == PACKET_JOIN && s.host) {
           RefuseLateJoiners(s, e);
-        } else if (p.kind != PACKET_HELLO || !Greeted(s, e.peer, p.index)) {
-          ++s.badPackets;
-          s.net->Disconnect(e.peer);
+        } else if (p.kind == PACKET_HELLO) {
+          if (!Greeted(s, e.peer, p.index)) {
+            ++s.badPackets;
+            s.net->Disconnect(e.peer);
+          }
         }
+        // Anything else before its greeting (an input may overtake it on
+        // the other channel) is passed over: resent, it comes again.
       }
     } else if (e.kind == TransportEvent::CONNECTED) {
       const int c = ComputerOfPeer(s, e.peer);
@@ -363,17 +369,24 @@ void Pump(Session& s) {
   const int64_t now = RealMicros();
   for (int c = 0; c < s.computers; ++c) {
     Computer& o = s.comp[c];
-    if (c == s.me || !o.present || !o.connected) continue;
-    if (now - o.heardUs > kSilenceUs && !Finished(s)) {
+    if (c == s.me || !o.present || !o.connected || Finished(s)) continue;
+    if (now - o.heardUs > kSilenceUs) {
       if (c == 0) HostGone(s, "has been silent for 5 seconds");
       if (s.host) DropComputer(s, c, "has been silent for 5 seconds and is dropped");
-      continue;
     }
-    if (!s.started) continue;
+  }
+}
+
+// Every input not acknowledged yet, to each computer.
+void SendInputs(Session& s) {
+  for (int c = 0; c < s.computers; ++c) {
+    Computer& o = s.comp[c];
+    if (c == s.me || !o.present || !o.connected || !s.started) continue;
     Packet p;
     p.kind = PACKET_INPUT;
     p.now = static_cast<int32_t>(gCore.Now());
     p.ack = static_cast<int32_t>(o.held);
+    p.advantage = static_cast<int16_t>(std::clamp(gCore.Now() - o.theirNow, -999L, 999L));
     p.players = static_cast<uint8_t>(s.localPlayers);
     const long from = std::max(o.acked + 1, 0L);
     const long to = std::min(s.nextLocal, from + MAX_PACKET_FRAMES);
@@ -389,7 +402,9 @@ void Pump(Session& s) {
 }
 
 void PumpDuringScreens() {
-  if (gSession && gSession->inScreens) Pump(*gSession);
+  if (!gSession || !gSession->inScreens) return;
+  Pump(*gSession);
+  SendInputs(*gSession);
 }
 
 // ---- joining --------------------------------------------------------------------
@@ -527,7 +542,9 @@ void JoinerWaitsForStart(Session& s, Packet& start) {
       return;
     } else if (p.kind == PACKET_END) {
       Fail("%s", "the host has closed the session");
-    } else {
+    } else if (p.kind != PACKET_INPUT) {
+      // An input may come before a start that was lost on the way and is
+      // sent again: passed over, it is sent again too.
       ++s.badPackets;
     }
   }
@@ -558,17 +575,16 @@ void SampleLocal(Session& s) {
   }
 }
 
-// How far this computer runs ahead of the slowest other one, in frames,
-// from the frame each last said it was at and the time since.
+// How far this computer runs ahead of the slowest other one, in frames:
+// half the difference of how far ahead each side sees itself, in which the
+// network's delay, seen by both, cancels out.
 double FramesAhead(const Session& s) {
   double ahead = 0;
-  const int64_t now = RealMicros();
   for (int c = 0; c < s.computers; ++c) {
     const Computer& o = s.comp[c];
     if (c == s.me || !o.present || !o.connected || o.theirNowUs == 0) continue;
-    const double theirs =
-        o.theirNow + (now - o.theirNowUs + 500.0 * s.net->RoundTripMs(o.peer)) / static_cast<double>(kFrameUs);
-    ahead = std::max(ahead, gCore.Now() - theirs);
+    const double mine = static_cast<double>(gCore.Now() - o.theirNow);
+    ahead = std::max(ahead, (mine - o.theirAdvantage) / 2.0);
   }
   return ahead;
 }
@@ -669,6 +685,30 @@ void RunOnlineSession(int firstLevel, int players) {
   SetCloseDeferred(true);
   for (int c = 0; c < s.computers; ++c) s.comp[c].heardUs = RealMicros();
 
+  // Frame 0 once every other computer is connected: those who joined later
+  // call this one, and it has called those who joined before.
+  for (const int64_t began = RealMicros();;) {
+    bool all = true;
+    for (int c = 0; c < s.computers; ++c) all = all && (c == s.me || !s.comp[c].present || s.comp[c].connected);
+    if (all) break;
+    if (RealMicros() - began > kConnectUs) {
+      for (int c = 1; c < s.computers; ++c)
+        if (c != s.me && s.comp[c].present && !s.comp[c].connected) {
+          if (s.host) {
+            DropComputer(s, c, "cannot be reached and is dropped");
+          } else {
+            char which[16];
+            std::snprintf(which, sizeof which, "%d", c + 1);
+            Fail("cannot reach computer %s of the session", which);
+          }
+        }
+      break;
+    }
+    Pump(s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int c = 0; c < s.computers; ++c) s.comp[c].heardUs = RealMicros();
+
   int64_t tick = RealMicros();
   long shown = 0;
   int64_t finishedAt = 0;
@@ -690,6 +730,8 @@ void RunOnlineSession(int firstLevel, int players) {
       // The last frame is everyone's: stay until the others hold all of
       // this computer's inputs up to it, or a little while has passed.
       if (!finishedAt) finishedAt = RealMicros();
+      SendInputs(s);
+      gCore.Correct();
       LookAtConfirmed(s);
       bool allHave = true;
       for (int c = 0; c < s.computers; ++c)
@@ -699,9 +741,11 @@ void RunOnlineSession(int firstLevel, int players) {
       continue;
     }
     if (!(s.endFrame >= 0 && gCore.Now() >= s.endFrame)) SampleLocal(s);
+    // Sent at once: the input delay is the others' time to receive them.
+    SendInputs(s);
     // Time sync: a computer ahead of the others stands still now and then
-    // (at most one frame in four), so that corrections stay short.
-    const bool hold = (s.endFrame >= 0 && gCore.Now() >= s.endFrame) || (FramesAhead(s) >= 2.0 && shown % 4 == 0);
+    // (at most one frame in three), so that corrections stay short.
+    const bool hold = (s.endFrame >= 0 && gCore.Now() >= s.endFrame) || (FramesAhead(s) >= 1.5 && shown % 3 == 0);
     gCore.Advance(hold);
     LookAtConfirmed(s);
     if (gCore.LevelOverConfirmed()) {
@@ -739,9 +783,10 @@ void RunOnlineSession(int firstLevel, int players) {
   if (s.hashLog) std::fclose(s.hashLog);
   if (s.inputLog) std::fclose(s.inputLog);
   std::printf(
-               "session over at frame %ld: %d corrections (longest %d frames), %d waits, %d bad packets, "
-               "%.1f KB sent\n",
-               gCore.Now(), gCore.Mispredictions(), gCore.LongestRollback(), gCore.Waits(), s.badPackets,
+               "session over at frame %ld: %d corrections (longest %d frames), %d waits, %d time-sync holds, "
+               "%d bad packets, %d inputs refused, %.1f KB sent\n",
+               gCore.Now(), gCore.Mispredictions(), gCore.LongestRollback(), gCore.Waits(), gCore.Holds(),
+               s.badPackets, s.refusedInputs,
                s.net->BytesSent() / 1024.0);
   s.net->Flush();
   s.net.reset();

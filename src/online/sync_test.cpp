@@ -75,7 +75,8 @@ void RunSyncTest(int firstLevel, int players) {
     firstLevel = head.level;
     players = head.players;
     SeedRandom(static_cast<int>(head.seed));
-    frames = std::min<long>(frames, static_cast<long>(inputs.size() / PLAYERS));
+    const long logged = static_cast<long>(inputs.size() / PLAYERS);
+    frames = options.frames >= 0 ? std::min(frames, logged) : logged;
   } else {
     SeedRandom(static_cast<int>(seed));
     inputs = RandomInputs(seed, frames, players);
