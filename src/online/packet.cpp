@@ -117,6 +117,7 @@ size_t WritePacket(const Packet& p, uint8_t* out, size_t room) {
       break;
     case PACKET_WELCOME:
     case PACKET_HELLO:
+    case PACKET_READY:
       if (p.index >= MAX_COMPUTERS) return 0;
       w.U8(p.index);
       break;
@@ -189,6 +190,7 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& p) {
       break;
     case PACKET_WELCOME:
     case PACKET_HELLO:
+    case PACKET_READY:
       p.index = r.U8();
       if (p.index >= MAX_COMPUTERS) return false;
       break;

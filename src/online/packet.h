@@ -31,6 +31,7 @@ enum PacketKind : uint8_t {
   PACKET_HASH,         // a confirmed frame's hash
   PACKET_DROP,         // host -> all: these players' computer is gone from this frame on
   PACKET_END,          // the session ends, and why
+  PACKET_READY,        // joiner -> host: connected to everyone; host -> all: frame 0 now
   PACKET_KINDS_END
 };
 

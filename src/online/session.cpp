@@ -42,6 +42,7 @@ struct Computer {
   long theirNow = 0;      // its present frame, as it last said
   int64_t theirNowUs = 0;
   int theirAdvantage = 0; // how far ahead of this computer it thinks itself
+  bool ready = false;     // connected to everyone (from a joiner); "now" (from the host)
   long acked = -1;        // the last frame of my inputs it holds, none missing
   long held = -1;         // the last frame of its inputs I hold, none missing
   long hashFrame[kHashSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -264,6 +265,10 @@ void OnPacket(Session& s, int c, const uint8_t* data, size_t size) {
       break;
     case PACKET_HASH:
       if (s.started) CompareHash(s, c, p.frame, p.hash);
+      break;
+    case PACKET_READY:
+      if (!s.started || p.index != c || (c != 0 && !s.host)) ++s.badPackets;
+      else o.ready = true;
       break;
     case PACKET_DROP:
       // Only the host's word counts, and only for players of others.
@@ -685,12 +690,35 @@ void RunOnlineSession(int firstLevel, int players) {
   SetCloseDeferred(true);
   for (int c = 0; c < s.computers; ++c) s.comp[c].heardUs = RealMicros();
 
-  // Frame 0 once every other computer is connected: those who joined later
-  // call this one, and it has called those who joined before.
+  // Frame 0 once every computer is connected to every other: those who
+  // joined later call this one, and it has called those who joined before.
+  // Each joiner tells the host when it is; the host then says "now" to all,
+  // so that no one starts a network's delay ahead of the rest.
+  bool told = false;
   for (const int64_t began = RealMicros();;) {
     bool all = true;
     for (int c = 0; c < s.computers; ++c) all = all && (c == s.me || !s.comp[c].present || s.comp[c].connected);
-    if (all) break;
+    if (all && !s.host && !told) {
+      Packet ready;
+      ready.kind = PACKET_READY;
+      ready.index = static_cast<uint8_t>(s.me);
+      Send(s, 0, ready, 0);
+      s.net->Flush();
+      told = true;
+    }
+    if (all && s.host) {
+      bool ready = true;
+      for (int c = 1; c < s.computers; ++c) ready = ready && (!s.comp[c].present || s.comp[c].ready);
+      if (ready) {
+        Packet go;
+        go.kind = PACKET_READY;
+        go.index = 0;
+        SendAll(s, go);
+        s.net->Flush();
+        break;
+      }
+    }
+    if (all && !s.host && s.comp[0].ready) break;
     if (RealMicros() - began > kConnectUs) {
       for (int c = 1; c < s.computers; ++c)
         if (c != s.me && s.comp[c].present && !s.comp[c].connected) {
