@@ -152,8 +152,11 @@ size_t WritePacket(const Packet& p, uint8_t* out, size_t room) {
       w.U64(p.hash);
       break;
     case PACKET_DROP:
+      if (p.frames > MAX_PACKET_FRAMES || p.frames > p.frame) return 0;
       w.U8(p.players);
       w.U32(static_cast<uint32_t>(p.frame));
+      w.U8(p.frames);
+      w.Bytes(p.inputs, static_cast<size_t>(p.frames) * PlayerCount(p.players));
       break;
     default:
       return 0;
@@ -236,11 +239,23 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& p) {
       p.hash = r.U64();
       if (p.frame < 0 || p.frame > kMaxFrame) return false;
       break;
-    case PACKET_DROP:
+    case PACKET_DROP: {
       p.players = r.U8();
       p.frame = static_cast<int32_t>(r.U32());
-      if (p.players == 0 || p.players > 15 || p.frame < 0 || p.frame > kMaxFrame) return false;
+      p.frames = r.U8();
+      if (!r.ok || p.players == 0 || p.players > 15 || p.frame < 0 || p.frame > kMaxFrame ||
+          p.frames > MAX_PACKET_FRAMES || p.frames > p.frame)
+        return false;
+      p.first = p.frame - p.frames;
+      const size_t n = static_cast<size_t>(p.frames) * PlayerCount(p.players);
+      const uint8_t* in = r.Take(n);
+      if (!in) return false;
+      for (size_t i = 0; i < n; ++i) {
+        if (!ValidInput(in[i]) || (in[i] & INPUT_LEAVE)) return false;
+        p.inputs[i] = in[i];
+      }
       break;
+    }
     default:
       return false;
   }

@@ -29,7 +29,8 @@ enum PacketKind : uint8_t {
   PACKET_HELLO,        // computer -> computer: who I am (after the start)
   PACKET_INPUT,        // inputs, on the unreliable channel
   PACKET_HASH,         // a confirmed frame's hash
-  PACKET_DROP,         // host -> all: these players' computer is gone from this frame on
+  PACKET_DROP,         // host -> all: these players' computer is gone from this frame on, and
+                       // their last inputs before it, for whoever missed them
   PACKET_END,          // the session ends, and why
   PACKET_READY,        // joiner -> host: connected to everyone; host -> all: frame 0 now
   PACKET_KINDS_END

@@ -63,6 +63,7 @@ struct Session {
   long hashesDone = 0;     // frames whose confirmed hash has been taken
   long inputsDone = 0;     // frames whose confirmed inputs have been logged
   bool inScreens = false;  // between levels: the present pump serves the network
+  bool hostLeft = false;   // the host left during the screens after a level
   long helloPeer[MAX_COMPUTERS] = {-1, -1, -1, -1};  // callers who said who they are before the start
   long endFrame = -1;      // --frames: the session ends on this confirmed frame
   int badPackets = 0;       // dropped, never trusted: unreadable, or not this session's
@@ -211,17 +212,40 @@ void DropComputer(Session& s, int c, const char* why) {
   for (int p = 0; p < PLAYERS; ++p)
     if (o.players & (1u << p)) first = p;
   const long from = gCore.LastKnown(first) + 1;
-  if (!gCore.DropPlayers(o.players, from)) Fail("%s", "a computer left too far back to be stepped again");
+  // Its last inputs go with the word: another computer may have missed
+  // some that reached the host.
   Packet p;
   p.kind = PACKET_DROP;
   p.players = static_cast<uint8_t>(o.players);
   p.frame = static_cast<int32_t>(from);
+  p.frames = static_cast<uint8_t>(std::min<long>(MAX_PACKET_FRAMES, from));
+  int k = 0;
+  for (long f = from - p.frames; f < from; ++f)
+    for (int pl = 0; pl < PLAYERS; ++pl)
+      if (o.players & (1u << pl)) p.inputs[k++] = gCore.InputAt(pl, f);
+  if (!gCore.DropPlayers(o.players, from)) Fail("%s", "a computer left too far back to be stepped again");
   SendAll(s, p);
 }
 
-[[noreturn]] void HostGone(Session& s, const char* how) {
-  (void)s;
+void HostGone(Session& s, const char* how) {
+  // After a level every computer plays the same screens by itself: the
+  // host may be through them first. Whether that ends the session is seen
+  // when they are over.
+  if (s.inScreens) {
+    s.hostLeft = true;
+    s.comp[0].present = s.comp[0].connected = false;
+    return;
+  }
   Fail("the host %s: the session is over", how);
+}
+
+// A computer that leaves once this one holds all its inputs up to the
+// session's last frame has simply finished first.
+bool DoneWith(const Session& s, int c) {
+  if (s.endFrame < 0 || !s.started) return false;
+  for (int p = 0; p < PLAYERS; ++p)
+    if ((s.comp[c].players & (1u << p)) && !gCore.HaveInput(p, s.endFrame - 1)) return false;
+  return s.comp[c].held >= s.endFrame - 1;
 }
 
 bool Finished(const Session& s) { return s.endFrame >= 0 && gCore.Confirmed() >= s.endFrame && gCore.Now() >= s.endFrame; }
@@ -285,11 +309,25 @@ void OnPacket(Session& s, int c, const uint8_t* data, size_t size) {
           std::fprintf(stderr, "varko-zeel: computer %d (players %s) has left\n", k + 1,
                        PlayerList(s.comp[k].players, list, sizeof list));
         }
+      {
+        int k = 0;
+        for (int f = 0; f < p.frames; ++f)
+          for (int pl = 0; pl < PLAYERS; ++pl)
+            if (p.players & (1u << pl)) gCore.AddInput(pl, p.first + f, p.inputs[k++]);
+      }
       if (!gCore.DropPlayers(p.players, p.frame)) Disagree(s, p.frame, true);
+      // Inputs missed further back than the word reaches cannot be had.
+      for (long f = gCore.Confirmed(); f < p.frame; ++f)
+        for (int pl = 0; pl < PLAYERS; ++pl)
+          if ((p.players & (1u << pl)) && !gCore.HaveInput(pl, f))
+            Fail("%s", "the inputs of a computer that left were lost on the way: the session cannot go on");
       break;
     case PACKET_END:
       if (p.reason == END_DESYNC) Disagree(s, p.frame, false);
-      if (c == 0 && p.reason == END_HOST_LEFT) HostGone(s, "has left");
+      if (c == 0 && p.reason == END_HOST_LEFT) {
+        HostGone(s, "has left");
+        break;
+      }
       if (c == 0 && p.reason == END_LEVEL_QUIT && Finished(s)) break;
       ++s.badPackets;
       break;
@@ -363,7 +401,7 @@ void Pump(Session& s) {
       const int c = ComputerOfPeer(s, e.peer);
       if (c < 0) continue;
       s.comp[c].connected = false;
-      if (Finished(s)) {
+      if (Finished(s) || DoneWith(s, c)) {
         s.comp[c].present = false;
         continue;
       }
@@ -374,7 +412,7 @@ void Pump(Session& s) {
   const int64_t now = RealMicros();
   for (int c = 0; c < s.computers; ++c) {
     Computer& o = s.comp[c];
-    if (c == s.me || !o.present || !o.connected || Finished(s)) continue;
+    if (c == s.me || !o.present || !o.connected || Finished(s) || DoneWith(s, c)) continue;
     if (now - o.heardUs > kSilenceUs) {
       if (c == 0) HostGone(s, "has been silent for 5 seconds");
       if (s.host) DropComputer(s, c, "has been silent for 5 seconds and is dropped");
@@ -786,6 +824,10 @@ void RunOnlineSession(int firstLevel, int players) {
         break;
       }
       if (!FinishLevel()) break;  // game over, or the game's end
+      if (s.hostLeft) {
+        s.inScreens = false;
+        HostGone(s, "has left");
+      }
       FlushKeys();
       SetUpLevel();
       SetCloseDeferred(true);

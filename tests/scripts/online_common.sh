@@ -43,7 +43,7 @@ online_session() {
     [ -n "${prefix[k]:-}" ] && [ "${prefix[k]}" != - ] && pre=${prefix[k]//_/ }
     local role=(--host "$port" --level "$level" --computers "$n" --seed "$port")
     [ "$k" -gt 0 ] && role=(--join "$hostaddr:$port")
-    (cd "$dir" && exec $pre "$game" --headless --answers no,no --data "$data" "${role[@]}" --players "${players[k]}" \
+    (cd "$dir" && exec $pre timeout 300 "$game" --headless --answers no,no --data "$data" "${role[@]}" --players "${players[k]}" \
       --script "$dir/script.$k" --frames "$frames" --check-ranges --hash-log "$dir/hash.$k" \
       --input-log "$dir/inputs.$k" >"$dir/out.$k" 2>&1) &
     pids+=($!)

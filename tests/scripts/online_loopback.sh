@@ -34,7 +34,12 @@ want() {
   fi
 }
 cd "$data" || exit 1
-common=(--headless --answers no,no --data "$work")
+# A working folder of its own, with the build's pictures and sounds.
+mkdir -p "$work/home"
+ln -s "$data/Data" "$work/home/Data"
+common=(--headless --answers no,no --data "$work/home")
+# Nothing here may hang the suite: every game has a time limit.
+game_timed() { timeout 120 "$game" "$@"; }
 
 # Sessions side by side: 1+1, 2+1+1, 1+1+1+1, 2+2, 3+1; the mistakes below
 # run beside them.
@@ -47,34 +52,35 @@ for mix in "1 1" "2 1 1" "1 1 1 1" "2 2" "3 1"; do
 done
 
 # Nobody at the port: a clear message within the five seconds.
-want 2 "cannot reach the host at 127.0.0.1:$((base + 50))" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 50))
-want 2 "cannot reach the host" -- "$game" "${common[@]}" --join no-such-host.invalid
-want 2 "needs --level" -- "$game" "${common[@]}" --host $((base + 51))
+want 2 "cannot reach the host at 127.0.0.1:$((base + 50))" -- game_timed "${common[@]}" --join 127.0.0.1:$((base + 50))
+want 2 "cannot reach the host" -- game_timed "${common[@]}" --join no-such-host.invalid
+want 2 "needs --level" -- game_timed "${common[@]}" --host $((base + 51))
 
 # A full session: the host plays three and waits for one more computer,
 # which brings two.
-"$game" "${common[@]}" --host $((base + 52)) --level 2 --players 3 --computers 2 --frames 150 >"$work/full.host" 2>&1 &
+game_timed "${common[@]}" --host $((base + 52)) --level 2 --players 3 --computers 2 --frames 150 >"$work/full.host" 2>&1 &
 host=$!
 sleep 0.3
-want 2 "the session is full" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 2
+want 2 "the session is full" -- game_timed "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 2
 # One player fits; then the game is on and a third computer is turned away.
-"$game" "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 1 --frames 150 >"$work/full.join" 2>&1 &
+game_timed "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 1 --frames 150 >"$work/full.join" 2>&1 &
 joiner=$!
 sleep 0.5
-want 2 "already started" -- "$game" "${common[@]}" --join 127.0.0.1:$((base + 52))
+want 2 "already started" -- game_timed "${common[@]}" --join 127.0.0.1:$((base + 52))
 wait $host || { echo "FAIL: the host of the full session"; cat "$work/full.host"; fail=1; }
 wait $joiner || { echo "FAIL: the joiner of the full session"; cat "$work/full.join"; fail=1; }
 
 lost_computer() {
 # A computer lost in play: the host drops it after five silent seconds and
 # plays on to its last frame; its player is out.
-"$game" "${common[@]}" --host $((base + 53)) --level 5 --players 1 --computers 3 --frames 900 \
+game_timed "${common[@]}" --host $((base + 53)) --level 1 --players 1 --computers 3 --frames 900 \
   --dump-state "$work/lost.json" >"$work/lost.host" 2>&1 &
 host=$!
 sleep 0.3
-"$game" "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.join" 2>&1 &
+game_timed "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.join" 2>&1 &
 stays=$!
 sleep 0.3
+# Not under a time limit: it is stopped, then killed, below.
 "$game" "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.gone" 2>&1 &
 gone=$!
 sleep 2
@@ -93,10 +99,11 @@ return $fail
 
 lost_host() {
 # The host lost: every other computer ends with a message.
-"$game" "${common[@]}" --host $((base + 54)) --level 5 --computers 2 >"$work/gone.host" 2>&1 &
+# Not under a time limit: it is killed below.
+"$game" "${common[@]}" --host $((base + 54)) --level 1 --computers 2 >"$work/gone.host" 2>&1 &
 host=$!
 sleep 0.3
-"$game" "${common[@]}" --join 127.0.0.1:$((base + 54)) >"$work/gone.join" 2>&1 &
+game_timed "${common[@]}" --join 127.0.0.1:$((base + 54)) >"$work/gone.join" 2>&1 &
 joiner=$!
 sleep 2
 kill -KILL $host
