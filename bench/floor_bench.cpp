@@ -19,9 +19,8 @@
 
 #include "bench/bench_game.h"
 #include "game/state.h"
-#include "platform/backend.h"
-#include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "varko_zeel.h"
 

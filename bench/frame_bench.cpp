@@ -18,9 +18,8 @@
 #include "game/codes.h"
 #include "game/state.h"
 #include "level/level.h"
-#include "platform/backend.h"
-#include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "platform/platform.h"
 #include "render/render.h"
 #include "varko_zeel.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/bench_game.h"
 #include "game/assets.h"
-#include "platform/backend.h"
+#include "platform/test_hooks.h"
 #include "platform/platform.h"
 
 namespace {

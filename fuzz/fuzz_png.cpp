@@ -12,7 +12,7 @@
 // The loader itself, so that each input's images can be let go again.
 #include "platform/ahead.cpp"
 #include "platform/images.cpp"
-#include "platform/png_codec.cpp"
+#include "platform/sdl/png_codec.cpp"
 
 namespace vzp {
 bool gDrawLogActive = false;  // never: no draw log here

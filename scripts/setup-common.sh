@@ -9,7 +9,7 @@ VZ_PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpn
   libogg-dev libenet-dev xfonts-base)
 VZ_PACKAGES=("${VZ_PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb
   xdotool x11-utils vorbis-tools imagemagick clang libclang-rt-14-dev python3 appstream
-  desktop-file-utils iproute2 iputils-ping vde2 nftables)
+  desktop-file-utils dpkg-dev lintian fakeroot file iproute2 iputils-ping vde2 nftables)
 
 # vz_apt_install PACKAGE...: installs those that are missing; its status is
 # apt's, so a caller under `set -e` stops when apt cannot.

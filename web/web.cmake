@@ -35,19 +35,20 @@ target_compile_options(vzvorbis PRIVATE -w -O2)
 # GCC-only pragmas (the compositor's optimisation hints) mean nothing to clang.
 add_compile_options(-Wno-unknown-pragmas)
 
-# The game: every platform source but those that need SDL or libpng.
-list(FILTER VZ_PLATFORM_SOURCES EXCLUDE REGEX "/(backend_sdl|audio_sdl|png_codec)\\.cpp$")
-add_executable(varko-zeel src/main.cpp ${VZ_PLATFORM_SOURCES} ${PROJECT_SOURCE_DIR}/src/platform/backend_web.cpp
-  ${VZ_GAME_SOURCES} ${VZ_NATIVE_BUILD}/generated/level_table.cpp)
-target_include_directories(varko-zeel PRIVATE src)
-target_link_libraries(varko-zeel PRIVATE vzvorbis)
-target_compile_definitions(varko-zeel PRIVATE VZ_VERSION="${PROJECT_VERSION}")
+# The game: the headless and web back-ends (the desktop's needs SDL and
+# libpng), and the level table of the native build.
+set(VZ_BACKENDS headless web)
+set(VZ_PLATFORM_LIBS vzvorbis)
+set(VZ_LEVEL_TABLE_SOURCE ${VZ_NATIVE_BUILD}/generated/level_table.cpp)
 
+# The page around the game, once the top file has made its executable.
+function(vz_web_game)
 set(VZ_SITE ${CMAKE_BINARY_DIR}/site)
 set_target_properties(varko-zeel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VZ_SITE})
-# Asyncify lets the game's blocking loops wait in the browser's event loop.
+# The game runs from the browser's animation callback (emscripten's main
+# loop): nothing in it waits, so it needs no Asyncify.
 target_link_options(varko-zeel PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sINVOKE_RUN=0
   --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
@@ -55,3 +56,4 @@ set_property(TARGET varko-zeel APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR
 add_custom_command(TARGET varko-zeel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${VZ_SITE}/index.html
   VERBATIM)
+endfunction()

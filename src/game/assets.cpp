@@ -151,6 +151,43 @@ const SoundRow kSounds[] = {
 
 }  // namespace
 
+namespace {
+
+constexpr int kTablePictures = static_cast<int>(sizeof kImages / sizeof kImages[0]);
+
+void SayDataBroken(const char* what) {
+  std::fprintf(stderr,
+               "varko-zeel: %s; reinstall the game, or start it with --data DIR naming a folder that holds "
+               "the game's Data/ folder\n",
+               what);
+}
+
+}  // namespace
+
+bool GameDataPresent() {
+  char text[4200];
+  const char* folder = DataFolder();
+  std::snprintf(text, sizeof text, "%s/Data", folder);
+  if (FileType(text) != 2) {
+    std::snprintf(text, sizeof text, "no game data: there is no Data folder in %s", folder);
+    SayDataBroken(text);
+    return false;
+  }
+  int bad = 0;
+  char path[128];
+  for (const ImageRow& image : kImages) {
+    std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
+    if (!PictureFileWhole(path)) ++bad;
+  }
+  if (2 * bad > kTablePictures) {
+    std::snprintf(text, sizeof text, "the game's data is broken: %d of its %d pictures in %s/Data/Graphics are missing "
+                  "or damaged", bad, kTablePictures, folder);
+    SayDataBroken(text);
+    return false;
+  }
+  return true;
+}
+
 void PrefetchAssets() {
   char path[128];
   // The zones' panoramas first: the largest pictures, and the last loaded,
@@ -184,6 +221,16 @@ void LoadAssets() {
                         ? LoadStrip(path, image.frameWidth, image.frameHeight, 0, image.frames)
                         : LoadPicture(path);
     if (*image.handle) NameImage(*image.handle, image.name);
+  }
+  // Whole files that still would not decode: as broken as missing ones.
+  int missing = 0;
+  for (const ImageRow& image : kImages) missing += *image.handle == 0;
+  if (2 * missing > kTablePictures) {
+    char text[4200];
+    std::snprintf(text, sizeof text, "the game's data is broken: %d of its %d pictures in %s/Data/Graphics cannot be "
+                  "loaded", missing, kTablePictures, DataFolder());
+    SayDataBroken(text);
+    EndRun(2);
   }
   LoadZoneSkies();
   for (const SoundRow& sound : kSounds) {

@@ -31,3 +31,10 @@ void PrefetchAssets();
 // the last four pictures), zero-fills the game tables and reserves the two
 // music channels.
 void LoadAssets();
+
+// Whether the game's data is there, checked before any window opens: false
+// (with one message naming the folder looked in and how to name another)
+// when the Data/ folder is missing or most of the table's pictures are
+// missing or damaged. A few missing files are no reason to stop: each
+// loads as handle 0, with its own warning.
+bool GameDataPresent();

@@ -1,5 +1,7 @@
 #include "game/state.h"
 
+#include "game/screen.h"
+
 #include <cstring>
 
 #include "platform/platform.h"
@@ -11,7 +13,7 @@ void InitGameState() {
   BindRandomState(&gs.randState);
 }
 
-void WriteStateJson(std::FILE* out, const GameState& s) {
+void WriteStateJson(std::FILE* out, const GameState& s, const ScreenState* screen) {
   std::fprintf(out, "{\"frame\":%ld,\"millisecs\":%d", PresentCount(), MilliSecs());
 #define VZ_SCALAR(name, range, owner) std::fprintf(out, ",\"" #name "\":%d", s.name);
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner)          \
@@ -21,7 +23,9 @@ void WriteStateJson(std::FILE* out, const GameState& s) {
   VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
 #undef VZ_SCALAR
 #undef VZ_ARRAY
-  std::fprintf(out, ",\"randState\":%llu}", static_cast<unsigned long long>(s.randState));
+  std::fprintf(out, ",\"randState\":%llu", static_cast<unsigned long long>(s.randState));
+  if (screen) WriteScreenJson(out, *screen);
+  std::fputc('}', out);
 }
 
 PlayerRecord GetPlayerRecord(const GameState& s, int p) {

@@ -180,7 +180,9 @@ extern GameState gs;
 // Zero-fills the state and binds the random generator to gs.randState.
 void InitGameState();
 // One JSON object, one key per field named as above, plus "frame" and
-// "millisecs". No trailing newline.
-void WriteStateJson(std::FILE* out, const GameState& state);
+// "millisecs", and with `screen` the screen state's fields too. No trailing
+// newline.
+struct ScreenState;
+void WriteStateJson(std::FILE* out, const GameState& state, const ScreenState* screen = nullptr);
 // FNV-1a over every field (and the random state), for replay comparisons.
 uint64_t HashState(const GameState& state);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "game/screen.h"
 #include "game/settings.h"
 #include "online/frame_show.h"
 #include "online/input_log.h"
@@ -817,21 +818,25 @@ void RunOnlineSession(int firstLevel, int players) {
     if (gCore.LevelOverConfirmed()) {
       LookAtConfirmed(s);
       const int end = gs.levelEnd;
+      if (end == LEVEL_QUIT) std::fprintf(stderr, "varko-zeel: the host has ended the level\n");
+      // The screens after the level are the same on every computer, each
+      // playing them by itself; the connections are served meanwhile.
       s.inScreens = true;
-      if (end == LEVEL_QUIT) {
-        std::fprintf(stderr, "varko-zeel: the host has ended the level\n");
-        FinishLevel();
-        break;
+      ShowLevelEnd();
+      while (!(ss.screen == SCREEN_LEVEL && gs.levelEnd == LEVEL_PLAYING) && ss.screen != SCREEN_TITLE &&
+             ss.screen != SCREEN_HALT) {
+        if (!StepOneFrame()) {
+          // A second of black between screens: the connections wait too.
+          Pump(s);
+          SendInputs(s);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
       }
-      if (!FinishLevel()) break;  // game over, or the game's end
-      if (s.hostLeft) {
-        s.inScreens = false;
-        HostGone(s, "has left");
-      }
-      FlushKeys();
-      SetUpLevel();
-      SetCloseDeferred(true);
       s.inScreens = false;
+      // A quit, game over or the end of the game: the session is over.
+      if (end == LEVEL_QUIT || ss.screen != SCREEN_LEVEL) break;
+      if (s.hostLeft) HostGone(s, "has left");
+      SetCloseDeferred(true);
       gCore.RestartAt(gCore.Now());
       tick = RealMicros();
       continue;

@@ -11,50 +11,12 @@
 
 #include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace vzp {
 
-// ---- images (images.cpp) ------------------------------------------------------
+// ---- images (images.cpp; the image itself is in test_hooks.h) -----------------
 
-// An opaque run of pixels in one row of a frame.
-struct Span {
-  uint16_t x;
-  uint16_t len;
-};
-
-struct Image {
-  int width = 0;   // frame size
-  int height = 0;
-  int frames = 0;
-  int maskWords = 0;             // 64-bit words per mask row
-  std::vector<uint32_t> pixels;  // frames x height x width, 0xAARRGGBB
-  std::vector<uint64_t> masks;   // frames x height x maskWords, bit x of a row = pixel x
-  struct Box {
-    int x0, y0, x1, y1;  // the opaque pixels of a frame lie in [x0, x1) x [y0, y1); empty: all 0
-  };
-  std::vector<Box> opaqueBox;    // per frame
-  std::vector<Span> spans;       // every row's opaque runs, frame after frame
-  std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
-  std::vector<uint32_t> spanRow; // the frame row of each span, so a draw walks its runs in one loop
-  bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)
-  std::vector<uint8_t> solid;    // per frame: every row opaque edge to edge (drawn row by row, no runs)
-  // For overlap tests of frames up to 64 wide: each frame's mask rows, then
-  // zero rows, so a test can AND a fixed number of rows without bounds.
-  std::vector<uint64_t> paddedMasks;
-  std::string name;              // for the draw log; empty = "img#N"
-  uint32_t serial = 0;           // given with the handle, never given again (what caches key on)
-};
-
-// The image behind a handle, or nullptr for 0 and unknown handles.
-// Every image by handle (entry N - 1 for handle N), so that the drawing
-// calls find theirs without a call.
-extern const Image* const* gImageTable;
-extern int gImageCount;
-inline const Image* GetImage(int image) {
-  return image >= 1 && image <= gImageCount ? gImageTable[image - 1] : nullptr;
-}
-// The draw log's name for an image handle.
-const char* ImageLogName(int image);
 // The largest pictures of the game are the sky quarters (512 x 384) and the
 // strips (4480 x 32 at most), laid out in one row. The bounds leave room for
 // strips over three times as long and skies of 2048 x 2048, while a picture
@@ -62,12 +24,8 @@ const char* ImageLogName(int image);
 constexpr unsigned kMaxPictureSide = 16384;
 constexpr uint64_t kMaxPicturePixels = 4u << 20;
 
-// Reads a picture file as 0xAARRGGBB, mask-coloured pixels made
-// transparent: a PNG natively, the pack's raw pictures in the web build.
-// False with one warning when it cannot be read, written to stderr or, with
-// `warn`, kept there to be written later (PictureWarn).
-bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h,
-                   std::string* warn);
+// A PNG held in memory (the window icon), as 0xAARRGGBB pixels.
+bool DecodePngBytes(const unsigned char* data, size_t size, std::vector<uint32_t>& out, int& w, int& h);
 void PictureWarn(std::string* kept, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- compositor (compositor.cpp) ---------------------------------------------
@@ -121,6 +79,19 @@ inline std::string& AssetsDir() {
   static std::string dir;
   return dir;
 }
+
+// The install's folder for the pictures and sounds (holding Data/) when
+// `binary` (the running one, by default) sits in an install's bin/ or games/:
+// PREFIX/share/games/varko-zeel, whether or not it is there; empty for a
+// build tree.
+std::string InstalledDataDir(const std::string& binary);
+std::string InstalledDataDir();
+// The player's own folder for the save, the settings and the unlock marker:
+// $XDG_DATA_HOME/varko-zeel, else ~/.local/share/varko-zeel; empty when
+// neither is an absolute path.
+std::string PlayerDir();
+// mkdir -p; true when `path` is a folder afterwards.
+bool MakeFolders(const std::string& path);
 
 // The file to open for a picture or sound named relative to the working
 // folder: the same path under AssetsDir() when that is a file there, else
@@ -181,8 +152,6 @@ void WriteStateDump(std::FILE* f);
 extern bool gDrawLogActive;
 inline bool DrawLogActive() { return gDrawLogActive; }
 void UpdateDrawLogActive();
-// Writes one line to the draw log ('\n' added).
-void DrawLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 enum ScriptKind { SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON, SCRIPT_PLUG, SCRIPT_UNPLUG, SCRIPT_UNFOCUS, SCRIPT_CLOSE };
 
@@ -221,7 +190,7 @@ struct Backend {
   // after `frame` Presents).
   void (*showFrame)(const uint32_t* argb, int width, int height, int stride);
   void (*pumpEvents)(long frame);
-  // Ask: one Yes/No/Cancel question.
+  // Ask: one Yes/No/Cancel question, modal.
   int (*ask)(const char* text, const char* caption);
   // Clock: microseconds since the start, waiting until a time, Delay.
   int64_t (*clockMicros)();
@@ -232,6 +201,12 @@ struct Backend {
   // Whether the frames shown are read back (FramePixels: tests and scripted
   // runs); where not, Present leaves out the copy to the front buffer.
   bool framesReadBack;
+  // Where the box is part of a page: askStart puts the question up and
+  // askAnswer polls it (ASK_PENDING until answered). nullptr: `ask`.
+  void (*askStart)(const char* text, const char* caption);
+  int (*askAnswer)();
+  // The frame loop; nullptr: the step called for ever (it paces itself).
+  void (*runFrames)(void (*step)());
 };
 extern const Backend kHeadlessBackend;  // backend_headless.cpp
 extern const Backend kSdlBackend;       // backend_sdl.cpp
@@ -263,8 +238,6 @@ int VirtualKeyFromSdl(int scancode, int keycode);
 // The virtual-key code of a browser key (KeyboardEvent.code and .key); 0
 // when the game has no code for it.
 int VirtualKeyFromWeb(const char* code, const char* key);
-// Set by the SDL back-end when the window is closed.
-void RequestClose();
 // SIGTERM, SIGINT and SIGHUP become close requests; SIGPIPE is ignored.
 void CatchEndSignals();
 

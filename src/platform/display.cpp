@@ -112,12 +112,42 @@ void HideMouse() {
   ActiveBackend().hideMouse();
 }
 
+namespace {
+int gAnswer = ASK_PENDING;
+
+void RecordAnswer(int answer) {
+  if (Recording()) RecordDirective("answer %s", answer == 1 ? "yes" : answer == 0 ? "no" : "cancel");
+}
+}  // namespace
+
+void AskStart(const char* text) {
+  if (!ActiveBackend().askStart) {
+    gAnswer = AskYesNoCancel(text);
+    return;
+  }
+  gAnswer = ASK_PENDING;
+  ActiveBackend().askStart(text ? text : "", gTitle.c_str());
+}
+
+int AskAnswer() {
+  if (gAnswer == ASK_PENDING && ActiveBackend().askAnswer) {
+    gAnswer = ActiveBackend().askAnswer();
+    if (gAnswer != ASK_PENDING) RecordAnswer(gAnswer);
+  }
+  return gAnswer;
+}
+
+void RunFrames(void (*step)()) {
+  if (ActiveBackend().runFrames) ActiveBackend().runFrames(step);
+  for (;;) step();
+}
+
 int AskYesNoCancel(const char* text) {
   if (gSignalled) EndRun(0);
   gAsking = 1;
   const int answer = ActiveBackend().ask(text ? text : "", gTitle.c_str());
   gAsking = 0;
   if (gSignalled) EndRun(0);
-  if (Recording()) RecordDirective("answer %s", answer == 1 ? "yes" : answer == 0 ? "no" : "cancel");
+  RecordAnswer(answer);
   return answer;
 }

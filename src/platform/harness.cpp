@@ -28,6 +28,7 @@ bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
 void (*gFrameHook)(long) = nullptr;
 void (*gPresentPump)() = nullptr;
+bool (*gStartCheck)() = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
 std::FILE* gFrameTimes = nullptr;
@@ -82,6 +83,8 @@ const char* const kUsage =
     "  --input-log FILE      online: every confirmed frame's inputs, one a line\n"
     "  --inputs FILE         the sync test plays an --input-log instead of random\n"
     "                        input\n"
+    "  --dump-screen         state dumps hold the screen state (which screen is\n"
+    "                        up, its fades and timers) too\n"
     "  --check-ranges        check every game table after every frame and fail\n"
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
@@ -239,7 +242,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return 2;
     };
     long long n = 0;
-    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges"};
+    static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
+                                        "--dump-screen"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -349,6 +353,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--input-delay") {
       if (!takesValue("N") || !ParseLong(value.c_str(), 0, 4, n)) return bad("needs 0 to 4 frames");
       out.inputDelay = static_cast<int>(n);
+    } else if (arg == "--dump-screen") {
+      out.dumpScreen = true;
     } else if (arg == "--frame-times") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;
@@ -418,6 +424,28 @@ void PlatformStart(const RunOptions& options) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
   }
+  // An installed game started as it is (from the menu, or by its name in
+  // any folder) reads the install and keeps the player's files in the
+  // player's folder; --data or --assets say otherwise.
+  if (gOptions.dataDir.empty() && gOptions.assetsDir.empty()) {
+    const std::string installed = InstalledDataDir();
+    if (!installed.empty()) {
+      const std::string player = PlayerDir();
+      if (player.empty()) {
+        std::fprintf(stderr, "varko-zeel: cannot tell where to keep the save: HOME is not set; "
+                             "name a folder with --data DIR\n");
+        std::exit(2);
+      }
+      // The unlock marker is written into Data/Graphics there.
+      if (!MakeFolders(player + "/Data/Graphics")) {
+        std::fprintf(stderr, "varko-zeel: cannot make the folder %s: %s; name another with --data DIR\n",
+                     player.c_str(), std::strerror(errno));
+        std::exit(2);
+      }
+      gOptions.assetsDir = installed;
+      gOptions.dataDir = player;
+    }
+  }
   AssetsDir() = gOptions.assetsDir;
   std::string data = gOptions.dataDir;
   absolute(data);
@@ -426,6 +454,7 @@ void PlatformStart(const RunOptions& options) {
                  std::strerror(errno));
     std::exit(2);
   }
+  if (gStartCheck && !gStartCheck()) std::exit(2);
   for (std::FILE** f : {&gDrawLog, &gSoundLog, &gFrameTimes, &gDumpEvery, &gDumpFile, &gShotFile}) {
     if (*f) std::fclose(*f);
     *f = nullptr;
@@ -457,6 +486,7 @@ void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
 void SetPresentPump(void (*pump)()) { gPresentPump = pump; }
 void SetFrameLimit(long frames) { gOptions.frames = frames; }
+void SetStartCheck(bool (*check)()) { gStartCheck = check; }
 
 void EndRun(int status) {
   bool written = true;

@@ -34,6 +34,7 @@ struct RunOptions {
   std::string audioOut;
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
+  bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
   int syncTest = -1;                // --sync-test N: roll back N frames at every frame; -1 = off
@@ -67,6 +68,11 @@ void SetStateDumper(void (*writeJson)(std::FILE* out));
 // A setting in effect for this run, as a line of the settings file; a
 // replay being recorded keeps it so that --replay plays with the same keys.
 void NoteRunSetting(const char* line);
+
+// Run by PlatformStart once it is in the data folder, before any output or
+// the display is opened: false ends the run with status 2 (the check has
+// written why).
+void SetStartCheck(bool (*check)());
 
 // Called after every Present with the frame number (soak and replay checks).
 void SetFrameHook(void (*hook)(long frame));

@@ -2,6 +2,7 @@
 // back-end from its events, the headless one from the script and the test
 // hooks. A press counts when a key or button goes from up to down.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -29,6 +30,7 @@ bool gDevice[MAX_PADS];  // a device is plugged into the port
 bool gGone[MAX_PADS];    // a virtual pad unplugged by the script
 int gVirtualPads = 0;
 int gFocusLosses = 0;
+bool gPadLast = false;  // the last key or button pressed was a pad's
 float gRecordedX[MAX_PADS], gRecordedY[MAX_PADS];
 
 // A replay holds the stick as the game reads it (the D-pad wins), written
@@ -52,6 +54,9 @@ void SetOneKey(int key, bool down) {
 void SetKeyState(int key, bool down) {
   if (key <= 0 || key >= KEYS) return;
   if (Recording() && gKeyDown[key] != down) RecordEvent("%s %s", down ? "down" : "up", KeyName(key));
+  // The game's own keys (Escape, P, the F keys) are no one's controls: a pad
+  // player reaches them too, on a handheld through the keys its buttons send.
+  if (down && key != VK_ESCAPE && key != 'P' && !(key >= VK_F1 && key <= VK_F12)) gPadLast = false;
   SetOneKey(key, down);
   // The side-less codes follow either side, as they do on Windows.
   if (key == VK_LSHIFT || key == VK_RSHIFT) SetOneKey(VK_SHIFT, gKeyDown[VK_LSHIFT] || gKeyDown[VK_RSHIFT]);
@@ -64,6 +69,8 @@ void SetPadAxes(int port, float x, float y) {
   if (port < 0 || port >= MAX_PADS) return;
   gPads[port].x = std::clamp(x, -1.0f, 1.0f);
   gPads[port].y = std::clamp(y, -1.0f, 1.0f);
+  // Pushed as far as steering needs (past half way), not resting wobble.
+  if (std::fabs(gPads[port].x) > 0.5f || std::fabs(gPads[port].y) > 0.5f) gPadLast = true;
   RecordAxes(port);
 }
 
@@ -74,6 +81,7 @@ void SetPadDpad(int port, bool left, bool right, bool up, bool down) {
   p.right = right;
   p.up = up;
   p.down = down;
+  if (left || right || up || down) gPadLast = true;
   RecordAxes(port);
 }
 
@@ -82,6 +90,7 @@ void SetPadButton(int port, int button, bool down) {
   Pad& p = gPads[port];
   if (Recording() && p.button[button] != down) RecordEvent("button %d %d %s", port, button, down ? "down" : "up");
   if (down && !p.button[button]) ++p.hits[button];
+  if (down) gPadLast = true;
   p.button[button] = down;
 }
 
@@ -132,6 +141,8 @@ bool JoyPresent(int port) {
   if (port < 0 || port >= MAX_PADS) return false;
   return gDevice[port] || (port < gVirtualPads && !gGone[port]);
 }
+
+bool PadUsedLast() { return gPadLast; }
 
 int FocusLosses() {
   const int n = gFocusLosses;

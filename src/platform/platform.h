@@ -33,6 +33,12 @@ void SetCloseAction(void (*action)());
 // Number of Present calls made so far (the harness's frame number).
 long PresentCount();
 
+// Runs the game's frames: calls step for every frame, for ever. In a window
+// and headless a step paces itself (Present and Delay wait as they must);
+// in the browser it is called from the page's animation callback whenever
+// the next frame is due and no Delay is still running.
+[[noreturn]] void RunFrames(void (*step)());
+
 // ---------------------------------------------------------------------------
 // Display and drawing (all positions in integer screen pixels).
 // ---------------------------------------------------------------------------
@@ -60,6 +66,10 @@ void SetMaskColour(int r, int g, int b);
 // is missing or cannot be decoded. Frames run left to right, then down.
 int LoadStrip(const char* path, int frameWidth, int frameHeight, int firstFrame, int frameCount);
 int LoadPicture(const char* path);
+// True when the file LoadPicture would read for `path` is there and whole,
+// without decoding it: every part present, none changed since it was
+// written. Start-up checks the install with it before any window opens.
+bool PictureFileWhole(const char* path);
 // Starts making the picture on a worker thread, for a later LoadStrip (or,
 // with frameWidth 0, LoadPicture) of the same path, layout and mask colour,
 // which then takes it (waiting if need be) and gives its warnings then:
@@ -112,6 +122,9 @@ void FlushKeys();     // forgets every press and every held key and button
 int JoyCount();
 // Whether a pad is plugged into the port now (pads come and go during play).
 bool JoyPresent(int port);
+// Whether a pad's stick, D-pad or button was the last input used, rather
+// than a key (what the controls card shows first).
+bool PadUsedLast();
 // How often the window lost the focus since the last call, then cleared.
 int FocusLosses();
 float JoyX(int port);  // -1..1, negative left
@@ -139,12 +152,24 @@ void BindRandomState(uint64_t* state);
 // Modal Yes/No/Cancel box: 1 yes, 0 no, -1 cancel. '\r' breaks lines.
 // Headless: the next --answers entry, or 0 when none is left.
 int AskYesNoCancel(const char* text);
+// The same question without holding the frame loop: AskStart puts it up,
+// AskAnswer gives ASK_PENDING until it is answered (at once where the box is
+// modal), then the answer.
+constexpr int ASK_PENDING = 2;
+void AskStart(const char* text);
+int AskAnswer();
 
 // ---------------------------------------------------------------------------
 // Files, relative to the working folder, forward slashes.
 // ---------------------------------------------------------------------------
 
 int FileType(const char* path);  // 0 none, 1 file, 2 folder
+// The folder whose Data/ the pictures and sounds are read from first: the
+// install's, or else the working folder; an absolute path, for messages.
+const char* DataFolder();
+// The README of the install the game runs from; nullptr when it runs from
+// a build tree or a browser.
+const char* InstalledReadme();
 long FileSize(const char* path); // -1 when not a file
 int ReadFile(const char* path);  // file handle, 0 on failure
 int WriteFile(const char* path); // creates or empties; 0 on failure

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -40,3 +42,64 @@ void MixAudio(int16_t* out, int frameCount);
 // C++ allocations (new, new[], nothrow forms) made by the process so far.
 // Referring to it links in the counting allocator (platform/allocations.cpp).
 long AllocationCount();
+
+namespace vzp {
+
+// ---- what the benchmarks measure and the pack tool reads (images.cpp) --------
+
+// An opaque run of pixels in one row of a frame.
+struct Span {
+  uint16_t x;
+  uint16_t len;
+};
+
+struct Image {
+  int width = 0;   // frame size
+  int height = 0;
+  int frames = 0;
+  int maskWords = 0;             // 64-bit words per mask row
+  std::vector<uint32_t> pixels;  // frames x height x width, 0xAARRGGBB
+  std::vector<uint64_t> masks;   // frames x height x maskWords, bit x of a row = pixel x
+  struct Box {
+    int x0, y0, x1, y1;  // the opaque pixels of a frame lie in [x0, x1) x [y0, y1); empty: all 0
+  };
+  std::vector<Box> opaqueBox;    // per frame
+  std::vector<Span> spans;       // every row's opaque runs, frame after frame
+  std::vector<uint32_t> rowSpan; // frames x (height + 1): first span of each row
+  std::vector<uint32_t> spanRow; // the frame row of each span, so a draw walks its runs in one loop
+  bool opaqueIs255 = true;       // every opaque pixel has alpha 255 (masked copies are memcpy)
+  std::vector<uint8_t> solid;    // per frame: every row opaque edge to edge (drawn row by row, no runs)
+  // For overlap tests of frames up to 64 wide: each frame's mask rows, then
+  // zero rows, so a test can AND a fixed number of rows without bounds.
+  std::vector<uint64_t> paddedMasks;
+  std::string name;              // for the draw log; empty = "img#N"
+  uint32_t serial = 0;           // given with the handle, never given again (what caches key on)
+};
+
+// The image behind a handle, or nullptr for 0 and unknown handles.
+// Every image by handle (entry N - 1 for handle N), so that the drawing
+// calls find theirs without a call.
+extern const Image* const* gImageTable;
+extern int gImageCount;
+inline const Image* GetImage(int image) {
+  return image >= 1 && image <= gImageCount ? gImageTable[image - 1] : nullptr;
+}
+// The draw log's name for an image handle.
+const char* ImageLogName(int image);
+
+// Reads a picture file as 0xAARRGGBB, mask-coloured pixels made
+// transparent: a PNG natively, the pack's raw pictures in the web build.
+// False with one warning when it cannot be read, written to stderr or, with
+// `warn`, kept there to be written later (PictureWarn).
+bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h,
+                   std::string* warn);
+
+// Writes one line to the draw log ('\n' added); benchmarks mark their
+// captures with it.
+void DrawLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The window's close button, as the SDL back-end reports it (tests of the
+// game's answer to it).
+void RequestClose();
+
+}  // namespace vzp

@@ -2,6 +2,7 @@
 // the keys from the settings, so a player's own bindings are what is shown.
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "game/settings.h"
 #include "game/state.h"
@@ -48,15 +49,33 @@ void DrawControlsCard() {
     bool move;
     int gap;  // extra space above
   };
-  const Row rows[] = {
+  const Row keys[] = {
       {"SET A", nullptr, 0, true, 0},      {"", nullptr, 0, false, 0},
       {"SET B", nullptr, 1, true, 10},     {"", nullptr, 1, false, 0},
-      {"PAD", "MOVE STICK OR DPAD", 0, false, 10}, {"", "JUMP A B X OR Y", 0, false, 0},
+  };
+  const Row pad[] = {{"PAD", "MOVE STICK OR DPAD", 0, false, 0}, {"", "JUMP A B X OR Y", 0, false, 0}};
+  const Row rest[] = {
       {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
       {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {"F5 F6", "MUSIC DOWN UP", 0, false, 0},
       {"F7 F8", "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
       {"F1", "CLOSE THIS CARD", 0, false, 10},
   };
+  // Whoever last played with a pad (a handheld has no other) finds its
+  // buttons at the top of the card; keyboard players their two sets.
+  Row rows[std::size(keys) + std::size(pad) + std::size(rest)];
+  int n = 0;
+  auto add = [&](const Row* from, size_t count, int gap) {
+    for (size_t i = 0; i < count; ++i) rows[n++] = from[i];
+    rows[n - static_cast<int>(count)].gap = gap;
+  };
+  if (PadUsedLast()) {
+    add(pad, std::size(pad), 0);
+    add(keys, std::size(keys), 10);
+  } else {
+    add(keys, std::size(keys), 0);
+    add(pad, std::size(pad), 10);
+  }
+  add(rest, std::size(rest), 10);
   int y = oy + 72;
   for (const Row& r : rows) {
     y += r.gap;

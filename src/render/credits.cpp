@@ -16,7 +16,9 @@ const char* const kDesignName1 = "THE VARKO";
 const char* const kDesignName2 = "ZEEL TEAM";
 const char* const kTestingName = "THE TEAM";
 
-void DrawPage(int page) {
+}  // namespace
+
+void DrawCreditsPage(int page) {
   const bool big = gs.screenWidth != 640;
   const int xo = big ? 192 : 0;
   const int y0 = big ? 360 : 220;
@@ -57,7 +59,3 @@ void DrawPage(int page) {
       break;
   }
 }
-
-}  // namespace
-
-void ShowCreditsPage(int page) { render::RunTextCard(DrawPage, page); }

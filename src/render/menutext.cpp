@@ -87,30 +87,4 @@ void NormalDrawing() {
   SetColour(255, 255, 255);
 }
 
-void CloseCard() {
-  NormalDrawing();
-  Clear();
-  Present();
-  Delay(1000);
-  FlushKeys();
-}
-
-void RunTextCard(void (*draw)(int arg), int arg) {
-  constexpr float kFadeStep = 0.01f;
-  constexpr int kHoldFrames = 400;
-  float alpha = 1.0f;
-  int phase = 0;
-  int frame = 0;
-  while (phase == 0 || phase == 1) {
-    frame += 1;
-    Clear();
-    NormalDrawing();
-    draw(arg);
-    StepFade(alpha, phase, kFadeStep, [frame](float a) { return a < 0.0f && frame > kHoldFrames; });
-    DrawFadeOverlay(alpha);
-    Present();
-  }
-  CloseCard();
-}
-
 }  // namespace render

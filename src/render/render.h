@@ -16,11 +16,17 @@ void DrawControlsCard();
 // between the blinking prompt and the maker line.
 void DrawJumpKeysLine();
 
-void RunTitleScreen();  // returns when a game starts; quits the game otherwise
-void PlayEndingScene(int scene);
-void ShowCreditsPage(int page);
-void ShowMakerSplash();
-void ShowSaveNotice();
+// The screens' pictures, each drawn from the game state and the screen
+// state alone (game/screen.h).
+void DrawTitleScreen();      // the title, the controls card when up, the fade
+void DrawMakerSplash();
+void DrawCardScreen();       // the save notice or a credits page, with its fade
+void DrawCreditsPage(int page);
+void DrawBlackScreen();      // the black second that closes a card or a screen
+void DrawEndingScene();
+void DrawPauseScreen();      // the level, the pause sign, the controls card when up
+void DrawLevelEndScreen();   // the level fading out, with the game-over sign
+void DrawTintScreen();       // the emerald row or the game-over sign, tinted
 
 void DrawStatusDisplay();
 void DrawLevelBanner();

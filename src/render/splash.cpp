@@ -1,6 +1,8 @@
-// Two short full-screen cards: the maker's logo, shown at start-up and after
-// a game has ended, and the notice that a saved game was loaded.
+// The full-screen cards: the maker's logo (at start-up and after a game has
+// ended), the notice that a saved game was loaded, the credits pages, and
+// the black second that closes each of them.
 #include "game/assets.h"
+#include "game/screen.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -10,39 +12,29 @@ namespace {
 
 constexpr int LOGO_WIDTH = 240;
 
-// Escape, Space, Enter and pad 0's button 0 in this order; the first one
-// pressed ends the poll, so a later one stays pending.
-bool SkipPressed() {
-  return KeyHit(VK_ESCAPE) > 0 || KeyHit(VK_SPACE) > 0 || KeyHit(VK_RETURN) > 0 || JoyHit(0, 0) > 0;
-}
-
 }  // namespace
 
-void ShowMakerSplash() {
+void DrawMakerSplash() {
   const bool big = gs.screenWidth != 640;
-  const int x = (gs.screenWidth - LOGO_WIDTH) / 2;
-  const int y = big ? 324 : 177;
-  // Starting far above 1.0 keeps the screen black for the first 150 frames.
-  float alpha = 4.0f;
-  int phase = 0;
-  while (phase == 0 || phase == 1) {
-    Clear();
-    render::NormalDrawing();
-    DrawFrame(imgMakerLogo, x, y, 0);
-    render::StepFade(alpha, phase, 0.02f, [](float a) { return a < -4.0f; });
-    render::DrawFadeOverlay(alpha);
-    Present();
-    // Polled every frame, but a skip only counts while the logo is fully shown.
-    if (SkipPressed() && phase == 0 && alpha <= 0.0f) {
-      alpha = 0.0f;
-      phase = 1;
-    }
-  }
-  render::CloseCard();
+  Clear();
+  render::NormalDrawing();
+  DrawFrame(imgMakerLogo, (gs.screenWidth - LOGO_WIDTH) / 2, big ? 324 : 177, 0);
+  render::DrawFadeOverlay(ss.fadeAlpha);
 }
 
-void ShowSaveNotice() {
-  render::RunTextCard(
-      [](int y) { DrawMenuText("PREVIOUS GAME SAVE LOADED", -1, y); },
-      gs.screenWidth == 640 ? 220 : 360);
+void DrawCardScreen() {
+  Clear();
+  render::NormalDrawing();
+  if (ss.cardPage == CARD_SAVE_NOTICE)
+    DrawMenuText("PREVIOUS GAME SAVE LOADED", -1, gs.screenWidth == 640 ? 220 : 360);
+  else
+    DrawCreditsPage(ss.cardPage);
+  render::DrawFadeOverlay(ss.fadeAlpha);
+}
+
+void DrawBlackScreen() {
+  const bool big = gs.screenWidth != 640;
+  if (ss.blackViewport) SetViewport(0, 0, big ? 1024 : 640, big ? 768 : 480);
+  render::NormalDrawing();
+  Clear();
 }

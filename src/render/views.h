@@ -13,33 +13,4 @@ void DrawFadeOverlay(float alpha);
 // Normal drawing: blend MASK, alpha 1.0, white.
 void NormalDrawing();
 
-// One frame of the fade every card and screen shares. Phase 0: the black
-// overlay's alpha falls by `step` (at or below 0 the card is fully shown)
-// until holdOver(alpha) says the card has been seen long enough; phase 1:
-// it rises back to 1; phase 2: done.
-template <typename HoldOver>
-void StepFade(float& alpha, int& phase, float step, HoldOver holdOver) {
-  if (phase == 0) {
-    alpha -= step;
-    if (holdOver(alpha)) {
-      alpha = 0.0f;
-      phase = 1;
-    }
-  } else {
-    alpha += step;
-    if (alpha > 1.0f) {
-      alpha = 1.0f;
-      phase = 2;
-    }
-  }
-}
-
-// Closing of every card: normal drawing, a black screen, one black second,
-// keys forgotten.
-void CloseCard();
-// A card of menu text that no key shortens: it fades in over about 100
-// frames, holds until frame 401, fades out over 101 frames, then closes.
-// draw(arg) draws its texts each frame.
-void RunTextCard(void (*draw)(int arg), int arg);
-
 }  // namespace render

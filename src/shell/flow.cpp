@@ -1,6 +1,7 @@
 // The game loop, level set-up and the frame loop of a level.
 #include "audio/audio.h"
 #include "game/assets.h"
+#include "game/screen.h"
 #include "game/settings.h"
 #include "game/state.h"
 #include "level/level.h"
@@ -8,7 +9,7 @@
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/render.h"
-#include "shell/game_loop.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 namespace {
@@ -26,29 +27,31 @@ void ZoneLookAndTune(int level, int& tileSet, int& track) {
 
 }  // namespace
 
-void RunGameLoop(int firstLevel, int players) {
-  for (;;) {
-    if (firstLevel > 0) {
-      const int devices[4] = {CONTROL_KEYS_A, CONTROL_KEYS_B, 0, 1};
-      for (int p = 0; p < PLAYERS; ++p) gs.playerControl[p] = p < players ? devices[p] : CONTROL_NONE;
-    } else if (!gs.resumeMark) {
-      RunTitleScreen();
-    }
-    StartNewGame();
-    if (firstLevel > 0) {
-      gs.levelNumber = firstLevel;
-      firstLevel = 0;
-    }
-    if (gs.resumeMark) {
-      gs.resumeMark = 0;
-      LoadSave();
-    }
-    PlaceNewGamePlayers();
-    do {
-      SetUpLevel();
-      PlayLevel();
-    } while (FinishLevel());
+// The top of the game loop: the title, or (for a direct start, and after a
+// saved game was found) straight into a game.
+void GameLoopTop() {
+  if (ss.directLevel > 0) {
+    const int devices[4] = {CONTROL_KEYS_A, CONTROL_KEYS_B, 0, 1};
+    for (int p = 0; p < PLAYERS; ++p) gs.playerControl[p] = p < ss.directPlayers ? devices[p] : CONTROL_NONE;
+  } else if (!gs.resumeMark) {
+    BeginTitle();
+    return;
   }
+  StartGame();
+}
+
+void StartGame() {
+  StartNewGame();
+  if (ss.directLevel > 0) {
+    gs.levelNumber = ss.directLevel;
+    ss.directLevel = 0;
+  }
+  if (gs.resumeMark) {
+    gs.resumeMark = 0;
+    LoadSave();
+  }
+  PlaceNewGamePlayers();
+  BeginLevel();
 }
 
 void StartNewGame() {
@@ -85,29 +88,65 @@ void SetUpLevel() {
 
 namespace {
 bool PadLost();
+bool PauseWanted();
 }  // namespace
 
-void PlayLevel() {
+void BeginLevel() {
+  SetUpLevel();
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);
   // What happened before the level does not pause it.
   FocusLosses();
   PadLost();
-  do {
-    PlayFrame();
-  } while (gs.levelEnd == LEVEL_PLAYING);
+  BeginScreen(SCREEN_LEVEL);
 }
 
-void PlayFrame() {
-  HandleVolumeKeys();
+FrameEnd LevelFrame() {
+  if (gs.levelEnd != LEVEL_PLAYING) {
+    BeginLevelEnd();
+    return FRAME_NEXT;
+  }
   HandleCheatKeys();
   UpdateGame();
   KeepCheatLives();
   DrawGameScreen();
-  CheckPause();
+  if (PauseWanted()) {
+    SetChannelVolume(gs.musicChannel, 0.0f);
+    SetChannelVolume(gs.musicLoopChannel, 0.0f);
+    BeginScreen(SCREEN_PAUSE);
+    DrawPauseScreen();
+    return FRAME_SHOWN;
+  }
   AnimateTiles();
-  Present();
+  return FRAME_SHOWN;
+}
+
+// F1 again puts the card away; P or Escape ends the pause as ever, and so
+// does a closed window (the next update quits the level). The frame that
+// ends it shows the pause's last picture once more.
+FrameEnd PauseFrame() {
+  if (KeyHit(VK_F1) > 0) ss.controlsCard = !ss.controlsCard;
+  if (KeyHit('P') == 1 || KeyHit(VK_ESCAPE) == 1 || CloseRequested()) {
+    SetChannelVolume(gs.musicChannel, 0.8f);
+    SetChannelVolume(gs.musicLoopChannel, 0.8f);
+    ss.controlsCard = 0;
+    AnimateTiles();
+    ss.screen = SCREEN_LEVEL;
+    return FRAME_SHOWN;
+  }
+  DrawPauseScreen();
+  return FRAME_SHOWN;
+}
+
+void ShowLevelEnd() {
+  BeginScreen(SCREEN_LEVEL);
+  BeginLevelEnd();
+}
+
+void PlayFrame() {
+  if (ss.screen != SCREEN_LEVEL && ss.screen != SCREEN_PAUSE) BeginScreen(SCREEN_LEVEL);
+  StepOneFrame();
 }
 
 void UpdateGame() {
@@ -166,46 +205,27 @@ void KeepCheatLives() {
 
 namespace {
 
-bool gPadSeen[PLAYERS];  // each player's pad was there last frame
-
 // A pad steering a player in play was pulled out since the last call.
 bool PadLost() {
   bool lost = false;
   for (int p = 0; p < PLAYERS; ++p) {
     const int c = gs.playerControl[p];
     const bool present = c >= 0 && c < CONTROL_KEYS_A && JoyPresent(c);
-    if (gPadSeen[p] && !present && gs.playerState[p] != PLAYER_OUT) lost = true;
-    gPadSeen[p] = present;
+    if (ss.padSeen[p] && !present && gs.playerState[p] != PLAYER_OUT) lost = true;
+    ss.padSeen[p] = present ? 1 : 0;
   }
   return lost;
 }
 
-}  // namespace
-
-void CheckPause() {
-  // F1 pauses with the controls card up; F1 again puts it away, P or
-  // Escape ends the pause as ever. A pulled-out pad or the window losing
-  // the focus pauses as P does; the pad plugged back in steers again.
-  bool card = KeyHit(VK_F1) > 0;
+// F1 pauses with the controls card up. A pulled-out pad or the window
+// losing the focus pauses as P does; the pad plugged back in steers again.
+bool PauseWanted() {
+  const bool card = KeyHit(VK_F1) > 0;
   const bool lost = PadLost();
   const bool away = FocusLosses() > 0;
-  if (KeyHit('P') < 1 && !card && !lost && !away) return;
-  SetChannelVolume(gs.musicChannel, 0.0f);
-  SetChannelVolume(gs.musicLoopChannel, 0.0f);
-  const int x = gs.screenWidth == 640 ? 249 : 441;
-  const int y = gs.screenWidth == 640 ? 230 : 360;
-  for (;;) {
-    DrawGameScreen();
-    DrawFrame(imgPause, x, y, 1);
-    if (card) DrawControlsCard();
-    Present();
-    HandleVolumeKeys();
-    if (KeyHit(VK_F1) > 0) card = !card;
-    if (KeyHit('P') == 1) break;
-    if (KeyHit(VK_ESCAPE) == 1) break;
-    // A closed window ends the pause; the next update quits the level.
-    if (CloseRequested()) break;
-  }
-  SetChannelVolume(gs.musicChannel, 0.8f);
-  SetChannelVolume(gs.musicLoopChannel, 0.8f);
+  if (KeyHit('P') < 1 && !card && !lost && !away) return false;
+  ss.controlsCard = card ? 1 : 0;
+  return true;
 }
+
+}  // namespace

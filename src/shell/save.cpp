@@ -8,7 +8,6 @@
 namespace {
 
 constexpr const char* kSaveFile = "save.vrk";
-constexpr const char* kMarkerFile = "Data/Graphics/1024.txt";
 constexpr const char kMarkerText[] = "1024 x 768 graphics mode unlocked.";
 constexpr int kSaveValues = 14;
 
@@ -97,6 +96,6 @@ void DeleteSave() {
 }
 
 void WriteUnlockMarker() {
-  if (FileType(kMarkerFile) != 0) return;
-  WriteWhole(kMarkerFile, kMarkerText, sizeof kMarkerText - 1);
+  if (FileType(kMarkerPath) != 0) return;
+  WriteWhole(kMarkerPath, kMarkerText, sizeof kMarkerText - 1);
 }

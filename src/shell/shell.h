@@ -5,7 +5,6 @@
 #include "game/codes.h"
 #include "varko_zeel.h"
 
-void SetUpDisplay();
 void HandleCheatKeys();
 // Under the cheat every player in the game stays at 9 lives; the frame
 // loop calls it right before the frame is drawn.
@@ -14,10 +13,10 @@ void KeepCheatLives();
 void AdvanceZoneClock();
 void ResetLevelBanner();
 void UpdateLevelBanner();
-void CheckPause();
-bool FinishLevel();  // true: the next level follows
 
-// Save file and unlock marker.
+// Save file and unlock marker, whose being there unlocks the high
+// resolution version.
+constexpr const char* kMarkerPath = "Data/Graphics/1024.txt";
 void WriteSave();
 bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();

@@ -2,6 +2,8 @@
 #include "platform/test_hooks.h"
 #include "world.h"
 
+#include "fixture/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,10 +18,7 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-int OpaqueStrip(int w, int h, int frames) {
-  std::vector<uint32_t> px(static_cast<size_t>(w) * frames * h, kOpaque);
-  return CreateImage(w * frames, h, w, h, frames, px.data());
-}
+int OpaqueStrip(int w, int h, int frames) { return fixture::SolidStrip(w, h, frames, kOpaque); }
 
 // Solid part of each tile kind's mask: row r, column c.
 bool MaskSolid(int kind, int r, int c) {
@@ -48,11 +47,7 @@ int TileMasks() {
 class WorldEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    InitGameState();
-    RunOptions opts;
-    opts.headless = true;
-    PlatformStart(opts);
-    OpenDisplay(640, 480, 0, 75);
+    fixture::StartHeadless();
     imgProbe = OpaqueStrip(1, 1, 1);
     imgTileMasks = TileMasks();
     for (int k = 0; k < 10; ++k) imgEnemy[k] = OpaqueStrip(kTestFrameW[k], kTestFrameH[k], kTestFrames[k]);

@@ -1,4 +1,4 @@
-// A tiny world for the object tests: the headless back-end, tile masks as
+// A tiny world for the object tests: the shared headless start, tile masks as
 // drawn in the tile table, opaque blocks for the sprites, an empty level.
 #pragma once
 

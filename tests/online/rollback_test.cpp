@@ -5,27 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "fixture/headless.h"
 #include "game/state.h"
 #include "online/frame_show.h"
 #include "online/rollback.h"
 #include "online/sync_test.h"
-#include "platform/harness.h"
 #include "platform/platform.h"
 
 namespace {
 
 class RollbackTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    InitGameState();
-    RunOptions options;
-    options.headless = true;
-    PlatformStart(options);
-    OpenDisplay(640, 480, 0, 75);
-  }
+  static void SetUpTestSuite() { fixture::StartHeadless(); }
   void SetUp() override { StartLevel(4, 2); }
 
   static void StartLevel(int level, int players) {

@@ -1,18 +1,19 @@
-// One headless platform for the whole test binary.
+// One headless platform for the whole test program, its mixed sound going
+// to a WAV file for the sound output tests.
 #include <gtest/gtest.h>
 
-#include "platform/harness.h"
-#include "platform/platform.h"
+#include "fixture/headless.h"
+#include "platform/audio_seam.h"
 
 namespace {
 
 class PlatformEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    RunOptions options;
-    options.headless = true;
-    PlatformStart(options);
-    OpenDisplay(640, 480, 0, 75);
+    fixture::Options options;
+    options.audioOut = true;
+    fixture::StartHeadless(options);
+    AudioStart(true);  // does nothing when the platform start already did it
   }
 };
 

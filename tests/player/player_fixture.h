@@ -1,4 +1,4 @@
-// A tiny world for the player tests: the headless platform, tile masks,
+// A tiny world for the player tests: the shared headless start, tile masks,
 // a one-pixel probe and block-shaped sprites built in memory, an empty
 // level to lay tiles into, and one frame of the player steps.
 #pragma once
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/headless.h"
 #include "game/assets.h"
 #include "game/state.h"
 #include "objects/objects.h"
@@ -42,15 +43,6 @@ inline bool MaskSolid(int kind, int x, int y) {
   }
 }
 
-inline int BlockStrip(int frameW, int frameH, int frames, int x0, int x1, int y0, int y1) {
-  std::vector<uint32_t> px(static_cast<size_t>(frameW) * frames * frameH, 0);
-  const int w = frameW * frames;
-  for (int f = 0; f < frames; ++f)
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) px[static_cast<size_t>(y) * w + f * frameW + x] = 0xFFFFFFFFu;
-  return CreateImage(w, frameH, frameW, frameH, frames, px.data());
-}
-
 inline int TileMasks() {
   const int w = 32 * 20, h = 32 * 7;
   std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0);
@@ -70,20 +62,15 @@ class PlayerTest : public ::testing::Test {
     static bool started = false;
     if (started) return;
     started = true;
-    InitGameState();
-    RunOptions options;
-    options.headless = true;
     // The sound log tells which effects were played.
-    soundLog_ = "/tmp/vz-player-sounds-" + std::to_string(getpid()) + ".log";
-    options.soundLog = soundLog_;
-    PlatformStart(options);
+    fixture::Options options;
+    options.soundLog = true;
+    fixture::StartHeadless(options);
     const int16_t quiet[4] = {0, 0, 0, 0};
     for (int i = 0; i < 16; ++i) {
       effects_[i] = CreateSound(quiet, 2, 0);
       NameSound(effects_[i], ("sfx[" + std::to_string(i) + "]").c_str());
     }
-    std::atexit([] { std::remove(soundLog_.c_str()); });
-    OpenDisplay(640, 480, 0, 75);
     SetVirtualJoystickCount(2);
     masks_ = fixture::TileMasks();
     probe_ = fixture::BlockStrip(1, 1, 1, 0, 0, 0, 0);
@@ -153,28 +140,19 @@ class PlayerTest : public ::testing::Test {
   // The effect numbers played since the last call, in order.
   static std::vector<int> Effects() {
     std::vector<int> played;
-    std::fflush(nullptr);
-    std::FILE* f = std::fopen(soundLog_.c_str(), "r");
-    if (!f) return played;
-    std::fseek(f, soundLogRead_, SEEK_SET);
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      const char* at = std::strstr(line, "PlaySound sfx[");
-      if (at) played.push_back(std::atoi(at + 14));
+    for (const std::string& line : fixture::NewLogLines(fixture::SoundLogPath(), soundLogRead_)) {
+      const size_t at = line.find("PlaySound sfx[");
+      if (at != std::string::npos) played.push_back(std::atoi(line.c_str() + at + 14));
     }
-    soundLogRead_ = std::ftell(f);
-    std::fclose(f);
     return played;
   }
 
   static int masks_, probe_, body_, enemy_, fireball_, spike_;
   static int effects_[16];
-  static std::string soundLog_;
   static long soundLogRead_;
 };
 
 inline int PlayerTest::effects_[16] = {};
-inline std::string PlayerTest::soundLog_;
 inline long PlayerTest::soundLogRead_ = 0;
 
 inline int PlayerTest::masks_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "fixture/headless.h"
 #include "game/assets.h"
 #include "platform/harness.h"
 #include "platform/test_hooks.h"
@@ -12,12 +13,10 @@
 namespace rtest {
 namespace {
 
-std::string gLogPath;
 std::vector<std::pair<int, uint32_t>> gColours;
 
 int MakeImage(int* handle, const char* name, int w, int h, int frames, uint32_t colour) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * frames * h, colour);
-  const int image = CreateImage(w * frames, h, w, h, frames, pixels.data());
+  const int image = fixture::SolidStrip(w, h, frames, colour);
   NameImage(image, name);
   gColours.emplace_back(image, colour);
   *handle = image;
@@ -27,13 +26,9 @@ int MakeImage(int* handle, const char* name, int w, int h, int frames, uint32_t 
 class RenderEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    gLogPath = "/tmp/vz-render-draw-" + std::to_string(getpid()) + ".log";
-    InitGameState();
-    RunOptions options;
-    options.headless = true;
-    options.drawLog = gLogPath;
-    PlatformStart(options);
-    OpenDisplay(640, 480, 0, 75);
+    fixture::Options options;
+    options.drawLog = true;
+    fixture::StartHeadless(options);
 
     // Each image one solid colour, so a pixel tells which image drew it.
     static const char* kPlayerNames[4] = {"imgPlayer[0]", "imgPlayer[1]", "imgPlayer[2]", "imgPlayer[3]"};
@@ -77,33 +72,18 @@ class RenderEnvironment : public ::testing::Environment {
     MakeImage(&imgTiles, "imgTiles", 32, 32, 140, 0xff407010u);
     MakeImage(&imgRings, "imgRings", 16, 16, 36, 0xffffd000u);
   }
-
-  void TearDown() override { std::remove(gLogPath.c_str()); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new RenderEnvironment);
 
-long LogSize() {
-  std::fflush(nullptr);
-  struct stat st;
-  return stat(gLogPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
 }  // namespace
 
-const std::string& DrawLogPath() { return gLogPath; }
-
-LogCapture::LogCapture() : start_(LogSize()) {}
+LogCapture::LogCapture() : start_(fixture::LogSize(fixture::DrawLogPath())) {}
 
 std::vector<std::string> LogCapture::Lines() const {
-  const long end = LogSize();
-  std::vector<std::string> lines;
-  std::ifstream in(gLogPath);
-  in.seekg(start_);
-  std::string line;
-  while (in.tellg() >= 0 && in.tellg() < end && std::getline(in, line)) lines.push_back(line);
-  return lines;
+  long from = start_;
+  return fixture::NewLogLines(fixture::DrawLogPath(), from);
 }
 
 std::vector<std::string> Grep(const std::vector<std::string>& lines, const std::string& prefix) {

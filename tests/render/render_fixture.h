@@ -1,5 +1,5 @@
-// Headless platform with a draw log, named test images in every handle the
-// renderer uses, and a clean game state for each test.
+// The shared headless start with a draw log, named test images in every
+// handle the renderer uses, and a clean game state for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,6 @@
 #include "platform/platform.h"
 
 namespace rtest {
-
-// The draw-log file of this test process.
-const std::string& DrawLogPath();
 
 // Lines written to the draw log from the moment of construction on.
 class LogCapture {

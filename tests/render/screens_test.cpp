@@ -10,13 +10,21 @@
 #include <set>
 
 #include "game/assets.h"
+#include "game/screen.h"
 #include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "render/render.h"
 #include "render_fixture.h"
+#include "varko_zeel.h"
 
 namespace {
+
+void RunTitleScreen() { RunScreenAlone(SCREEN_TITLE); }
+void ShowMakerSplash() { RunScreenAlone(SCREEN_SPLASH); }
+void ShowSaveNotice() { RunScreenAlone(SCREEN_CARD, CARD_SAVE_NOTICE); }
+void ShowCreditsPage(int page) { RunScreenAlone(SCREEN_CARD, page); }
+void PlayEndingScene(int scene) { RunScreenAlone(SCREEN_ENDING_SCENE, scene); }
 
 using rtest::Capture;
 using rtest::Grep;

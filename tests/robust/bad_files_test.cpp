@@ -1,5 +1,6 @@
 // Whatever is on the disk, the real game binary must not crash and must not
-// lose a saved game: a missing Data/ folder, truncated and corrupt pictures
+// lose a saved game: a missing or broken Data/ folder (one message, status
+// 2), missing files, truncated and corrupt pictures
 // and sounds, save files of every wrong size and value, folders where files
 // belong, and writes that fail. Each case runs the game headless in its own
 // scratch working folder (see ../scenario/harness.h); in the sanitizer build
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -134,6 +136,38 @@ void Replace(const Harness& h, const std::string& rel, const std::string& bytes)
   h.WriteText(rel, bytes);
 }
 
+// Every third of `files`, in name order: fewer than half of the table's
+// pictures, which a game still plays without.
+std::vector<std::string> AThird(std::vector<std::string> files) {
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> some;
+  for (size_t i = 0; i < files.size(); i += 3) some.push_back(files[i]);
+  return some;
+}
+
+// The lines of a text, without their newlines.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A broken Data/ folder: one line that names the folder looked in and how
+// to name another, and status 2 before any window opens. The runs are
+// windowed with no display, where a game that went on to the window would
+// end with status 1 and "no display found" instead.
+void ExpectBrokenData(const Harness& h, const std::string& what) {
+  const std::string cmd = "cd '" + h.Dir() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" VZ_BINARY_DIR
+                          "/varko-zeel' --data '" + h.Dir() + "' --frames 10 2>'" + h.Dir() + "/stderr.txt' </dev/null";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << what << "\n" << h.ReadText("stderr.txt");
+  const std::vector<std::string> lines = Lines(h.ReadText("stderr.txt"));
+  ASSERT_EQ(lines.size(), 1u) << what << "\n" << h.ReadText("stderr.txt");
+  EXPECT_NE(lines[0].find(h.Dir()), std::string::npos) << what << ": " << lines[0];
+  EXPECT_NE(lines[0].find("--data DIR"), std::string::npos) << what << ": " << lines[0];
+}
+
 // Players run and jump, cheat mode goes on and F11 completes the level, so
 // the run draws, plays and sets up more than one level.
 constexpr const char* kWalk =
@@ -141,24 +175,48 @@ constexpr const char* kWalk =
     "30 button 0 0 down\n40 button 0 0 up\n60 down LShift\n61 down LCtrl\n63 tap F11\n"
     "66 up LCtrl\n67 up LShift\n90 down Down\n120 up Down\n150 tap F11\n200 tap P\n210 tap P\n";
 
-TEST(BadFiles, NoDataFolderPlaysAndWarnsOncePerFile) {
+TEST(BadFiles, NoDataFolderStopsWithOneMessage) {
   Harness h;
   Harness::Sh("rm -rf '" + h.Path("Data") + "'");
+  ExpectBrokenData(h, "no Data/");
+  EXPECT_NE(h.ReadText("stderr.txt").find("no Data folder in " + h.Dir()), std::string::npos);
+  // A file where the folder belongs is no folder either.
+  h.WriteText("Data", "not a folder");
+  ExpectBrokenData(h, "a file named Data");
+}
+
+// Every sound and a third of the pictures missing: the game plays, naming
+// each missing file once.
+TEST(BadFiles, MissingFilesPlayAndWarnOncePerFile) {
+  Harness h;
+  std::vector<std::string> gone = AThird(AssetFiles(".png"));
+  for (const std::string& f : AssetFiles(".ogg")) gone.push_back(f);
+  ASSERT_GE(gone.size(), 50u);
+  for (const std::string& f : gone) Harness::Sh("rm -f '" + h.Path(f) + "'");
   h.WriteText("walk.txt", kWalk);
   ASSERT_EQ(h.Run("--seed 1 --level 1 --players 1 --frames 300 --check-ranges --script walk.txt "
                   "--dump-state end.json"), 0)
       << h.ReadText("stderr.txt");
   const std::string err = h.ReadText("stderr.txt");
-  std::vector<std::string> files = AssetFiles(".png");
-  for (const std::string& f : AssetFiles(".ogg")) files.push_back(f);
-  ASSERT_GE(files.size(), 77u);
   // The zones' own panoramas are extras that a Data/ folder may leave out:
   // their absence is silent.
   auto optional = [](const std::string& f) { return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos; };
-  for (const std::string& f : files) EXPECT_EQ(Count(err, f + ":"), optional(f) ? 0 : 1) << f << " in:\n" << err;
+  for (const std::string& f : gone) EXPECT_EQ(Count(err, f + ":"), optional(f) ? 0 : 1) << f << " in:\n" << err;
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 2) << "F11 moved on to level 2";
   // The whole flow too: splash, title screen, nobody joins.
   ASSERT_EQ(h.Run("--seed 1 --answers no --frames 900"), 0) << h.ReadText("stderr.txt");
+}
+
+// One picture missing: it plays as handle 0, with one line naming it.
+TEST(BadFiles, OneMissingPictureIsOneLine) {
+  for (const char* file : {"Data/Graphics/rings.png", "Data/Graphics/tileset.png", "Data/Graphics/varko1.png"}) {
+    Harness h;
+    Harness::Sh("rm -f '" + h.Path(file) + "'");
+    ASSERT_EQ(h.Run("--seed 1 --level 1 --players 1 --frames 100"), 0) << file << "\n" << h.ReadText("stderr.txt");
+    const std::vector<std::string> lines = Lines(h.ReadText("stderr.txt"));
+    ASSERT_EQ(lines.size(), 1u) << file << "\n" << h.ReadText("stderr.txt");
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+  }
 }
 
 struct Damage {
@@ -199,7 +257,7 @@ class DamagedAssets : public ::testing::TestWithParam<int> {};
 TEST_P(DamagedAssets, GameRunsOn) {
   const Damage& d = kDamage[GetParam()];
   Harness h;
-  const std::vector<std::string> pictures = AssetFiles(".png"), sounds = AssetFiles(".ogg");
+  const std::vector<std::string> pictures = AThird(AssetFiles(".png")), sounds = AssetFiles(".ogg");
   for (const std::string& f : pictures) Replace(h, f, d.make(ReadOriginal(f)));
   for (const std::string& f : sounds) Replace(h, f, d.make(ReadOriginal(f)));
   h.WriteText("walk.txt", kWalk);
@@ -213,6 +271,39 @@ TEST_P(DamagedAssets, GameRunsOn) {
   EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 }
 
+// The same damage to every picture is a broken install.
+TEST_P(DamagedAssets, EveryPictureDamagedStopsWithOneMessage) {
+  const Damage& d = kDamage[GetParam()];
+  Harness h;
+  for (const std::string& f : AssetFiles(".png")) Replace(h, f, d.make(ReadOriginal(f)));
+  ExpectBrokenData(h, d.what);
+  EXPECT_NE(h.ReadText("stderr.txt").find(h.Dir() + "/Data/Graphics"), std::string::npos) << h.ReadText("stderr.txt");
+}
+
+// Each picture with its picture data changed and its checksum made right
+// again: whole to the look before the window, but no picture loads. The
+// game says so once they have been tried, and stops.
+TEST(BadFiles, WholeButUndecodablePicturesStopAfterLoading) {
+  Harness h;
+  for (const std::string& f : AssetFiles(".png")) {
+    std::string png = ReadOriginal(f);
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos) << f;
+    const auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(png[at])); };
+    const uint32_t length = byte(idat - 4) << 24 | byte(idat - 3) << 16 | byte(idat - 2) << 8 | byte(idat - 1);
+    for (size_t i = idat + 4; i < idat + 4 + length; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(&png[idat]), length + 4));
+    for (int i = 0; i < 4; ++i) png[idat + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+    Replace(h, f, png);
+  }
+  EXPECT_EQ(h.Run("--seed 2 --level 1 --players 1 --frames 100"), 2) << h.ReadText("stderr.txt");
+  const std::vector<std::string> lines = Lines(h.ReadText("stderr.txt"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("pictures in " + h.Dir() + "/Data/Graphics cannot be loaded"), std::string::npos)
+      << lines.back();
+  EXPECT_NE(lines.back().find("--data DIR"), std::string::npos) << lines.back();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryAsset, DamagedAssets,
                          ::testing::Range(0, static_cast<int>(sizeof kDamage / sizeof kDamage[0])),
                          [](const ::testing::TestParamInfo<int>& info) {
@@ -223,7 +314,7 @@ TEST(BadFiles, PicturesAndSoundsSwappedRunOn) {
   Harness h;
   const std::string aPicture = ReadOriginal("Data/Graphics/varko1.png");
   const std::string aSound = ReadOriginal("Data/Sound/jump.ogg");
-  for (const std::string& f : AssetFiles(".png")) Replace(h, f, aSound);
+  for (const std::string& f : AThird(AssetFiles(".png"))) Replace(h, f, aSound);
   for (const std::string& f : AssetFiles(".ogg")) Replace(h, f, aPicture);
   h.WriteText("walk.txt", kWalk);
   EXPECT_EQ(h.Run("--seed 3 --level 1 --players 2 --frames 300 --check-ranges --script walk.txt"), 0)
@@ -516,7 +607,7 @@ TEST(BadFiles, EndSignalsDuringALevelSaveAsEscapeWould) {
 // used to end it at its first warning).
 TEST(BadFiles, StderrIntoAClosedPipeDoesNotEndTheGame) {
   Harness h;
-  Harness::Sh("rm -rf '" + h.Path("Data") + "'");  // a warning for every asset
+  Harness::Sh("rm -rf '" + h.Path("Data/Sound") + "' '" + h.Path("Data/Music") + "'");  // a warning for every sound
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);

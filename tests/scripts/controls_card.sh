@@ -2,7 +2,8 @@
 # The controls card and the title's jump-key line, read back from the draw
 # log: the title names the jump keys as bound (below the prompt, above the
 # maker line); F1 on the title shows the card and F1 closes it; F1 during
-# a level pauses it with the card up, F1 takes the card away and P resumes.
+# a level pauses it with the card up, F1 takes the card away and P resumes;
+# the card puts the pad's buttons first when a pad was used last.
 # Usage: controls_card.sh GAME_BINARY GAME_DIR
 set -u
 game=$1
@@ -62,4 +63,15 @@ grep -c "DrawFrame imgPause" "$work/level.log" | grep -qv '^0$' || fail "not pau
 clock() { sed -n "${1}p" "$work/level.json" | grep -o '"clockFrame":[0-9]*'; }
 [ "$(clock 60)" = "$(clock 100)" ] || fail "the level ran on during the pause"
 [ "$(clock 130)" != "$(clock 150)" ] || fail "P did not resume"
+
+# A pad used last puts its buttons at the top of the card (a handheld has
+# nothing else); a key of a set played since puts the sets back on top.
+# The F1 that opens the card is the game's own key and changes neither.
+printf '20 axis 0 1 0\n30 axis 0 0 0\n50 tap F1\n70 tap F1\n80 tap Left\n90 tap F1\n' >"$work/pad.txt"
+run pad 110 "$work/pad.txt" --level 1 --players 1 --joysticks 1
+[ "$(text "$work/pad.log" 60 72)" = PADMOVESTICKORDPAD ] || fail "pad card, first row: $(text "$work/pad.log" 60 72)"
+[ "$(text "$work/pad.log" 60 98)" = JUMPABXORY ] || fail "pad card, second row: $(text "$work/pad.log" 60 98)"
+[ "$(text "$work/pad.log" 60 134)" = SETAMOVELEFTRIGHTUPDOWN ] || fail "pad card, set A: $(text "$work/pad.log" 60 134)"
+[ "$(text "$work/pad.log" 100 72)" = SETAMOVELEFTRIGHTUPDOWN ] || fail "after a key: $(text "$work/pad.log" 100 72)"
+[ "$(text "$work/pad.log" 100 196)" = PADMOVESTICKORDPAD ] || fail "after a key, the pad: $(text "$work/pad.log" 100 196)"
 echo ok

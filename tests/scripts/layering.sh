@@ -1,36 +1,90 @@
 #!/bin/bash
-# The include rules of src/README.md, read from the sources: includes run
-# one way, platform <- game <- level, player, objects, render, audio <-
-# shell <- main, and the platform's private headers stay inside it.
-# Usage: layering.sh GAME_BINARY GAME_DIR (neither is used)
+# The layers of src/README.md, as the build holds them. For every module
+# (and main) and every header of the game, the header is included with
+# exactly the module's include folders: it must be found when the module may
+# use it (its own headers, those of the libraries it links) and must not be
+# found otherwise. Then every call from one module's library into another's
+# must go to a library it links. The layout itself (build/layers.manifest)
+# is written by cmake/modules.cmake from the libraries' links.
+# Last, no include may climb out of its folder ("../"), which would get
+# around the include folders.
+# Usage: layering.sh GAME_BINARY GAME_DIR (the manifest is beside the binary)
 set -u
 src=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$src" || exit 1
+manifest=$(dirname "$1")/layers.manifest
+[ -f "$manifest" ] || { echo "FAIL: no $manifest"; exit 1; }
 bad=0
-# check FOLDER ALLOWED-REGEX: every quoted include in FOLDER must match.
-check() {
-  local folder=$1 allowed=$2
-  while IFS= read -r line; do
-    local header=${line#*\"}
-    header=${header%%\"*}
-    if ! [[ $header =~ $allowed ]]; then
-      echo "FAIL: $line"
+cxx=c++
+
+declare -A owners  # header -> the libraries it belongs to (a door's header is also its module's own)
+users=()
+declare -A archive includes reach
+while read -r kind a b c d; do
+  case $kind in
+    compiler) cxx=$a ;;
+    header) owners[$b]+=" $a " ;;
+    user) users+=("$a"); archive[$a]=$b; includes[$a]=$c; reach[$a]=",$d," ;;
+  esac
+done < "$manifest"
+
+# ---- includes --------------------------------------------------------------
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+checked=0
+for user in "${users[@]}"; do
+  flags=()
+  IFS=, read -ra dirs <<< "${includes[$user]}"
+  for d in "${dirs[@]}"; do [ -n "$d" ] && flags+=("-I$d"); done
+  for header in "${!owners[@]}"; do
+    allowed=no
+    for owner in ${owners[$header]}; do
+      [[ ${reach[$user]} == *",$owner,"* ]] && allowed=yes
+    done
+    # From a folder of its own, so that the file's folder adds nothing.
+    printf '#include "%s"\n' "$header" > "$probe/probe.cpp"
+    if "$cxx" -std=c++20 -E -w "${flags[@]}" "$probe/probe.cpp" -o /dev/null 2>/dev/null; then
+      found=yes
+    else
+      found=no
+    fi
+    if [ $found != $allowed ]; then
+      echo "FAIL: $user including $header: allowed $allowed, found $found"
       bad=1
     fi
-  done < <(grep -rn --include='*.cpp' --include='*.h' '^#include "' "$folder")
-}
-subsystem='^(game/[a-z_]+\.h|platform/platform\.h|level/level\.h|player/player\.h|objects/objects\.h|render/render\.h|audio/audio\.h)$'
-check src/platform '^platform/[a-z_]+\.h$'
-check src/game '^(game/[a-z_]+\.h|platform/(platform|harness)\.h)$'
-check src/level "$subsystem"
-check src/player "$subsystem|^player/internal\.h$"
-check src/objects "$subsystem|^objects/kinds\.h$"
-check src/render "$subsystem|^render/views\.h$"
-check src/audio "$subsystem"
-check src/shell '^(game|level|player|objects|render|audio|shell)/[a-z_]+\.h$|^platform/(platform|harness)\.h$|^varko_zeel\.h$'
-# Tools and benchmarks sit on top like main, but do not reach into the shell.
-for folder in tools bench; do
-  if grep -rn --include='*.cpp' --include='*.h' '^#include "shell/' "$folder"; then bad=1; fi
+    checked=$((checked + 1))
+  done
 done
-[ $bad -eq 0 ] && echo "includes follow the layers"
+[ $checked -gt 0 ] || { echo "FAIL: nothing in $manifest"; bad=1; }
+
+# ---- calls -----------------------------------------------------------------
+# Which library defines each symbol, then each library's undefined symbols.
+declare -A definer
+for user in "${users[@]}"; do
+  [ "${archive[$user]}" = - ] && continue
+  while read -r sym; do definer[$sym]=$user; done < <(nm -g --defined-only "${archive[$user]}" 2>/dev/null |
+    awk 'NF == 3 && $2 ~ /[TDBRVW]/ { print $3 }')
+done
+for user in "${users[@]}"; do
+  [ "${archive[$user]}" = - ] && continue
+  while read -r sym; do
+    lib=${definer[$sym]:-}
+    [ -z "$lib" ] || [ "$lib" = "$user" ] && continue
+    # Linking a door (platform_harness) means calling its module.
+    ok=no
+    IFS=, read -ra libs <<< "${reach[$user]}"
+    for l in "${libs[@]}"; do [ "${l%%_*}" = "$lib" ] && ok=yes; done
+    if [ $ok = no ]; then
+      echo "FAIL: $user calls $(echo "$sym" | c++filt) of $lib"
+      bad=1
+    fi
+  done < <(nm -g --undefined-only "${archive[$user]}" 2>/dev/null | awk '$1 == "U" { print $2 }' | sort -u)
+done
+
+# ---- no climbing out -------------------------------------------------------
+if grep -rn --include='*.cpp' --include='*.h' '^#include "\.\./' "$src/src"; then
+  echo "FAIL: includes that leave their folder (above)"
+  bad=1
+fi
+
+[ $bad -eq 0 ] && echo "includes and calls follow the layers ($checked includes tried)"
 exit $bad

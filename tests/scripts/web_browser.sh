@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The browser build in headless Chromium (tests/web/browser_test.py): the same
+# The browser build in headless Chromium (tests/scripts/browser_test.py): the same
 # states and picture as the native build for the same seed and script, and
 # the page played as a player would, a saved game resumed after a reload.
 # Builds the page first (scripts/web, incremental).
@@ -25,4 +25,4 @@ status=0
 if [ $status -eq 3 ]; then echo "SKIP: $(tail -1 "$work/build.log")"; exit 77; fi
 [ $status -eq 0 ] || { echo "FAIL: scripts/web"; tail -30 "$work/build.log"; exit 1; }
 tail -1 "$work/build.log"
-exec /usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-web/site" "$bin" "$game" "$work"
+exec /usr/bin/python3 "$root/tests/scripts/browser_test.py" "$root/build-web/site" "$bin" "$game" "$work"

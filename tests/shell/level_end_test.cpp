@@ -1,13 +1,22 @@
 #include <vector>
 
 #include "game/assets.h"
-#include "platform/backend.h"
+#include "game/screen.h"
+#include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "player/player.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
+#include "varko_zeel.h"
 
 namespace {
+
+// A level's end and all that follows it, as the game plays it; true when
+// the next level follows.
+bool FinishLevel() {
+  RunScreenAlone(SCREEN_LEVEL_END);
+  return gs.levelEnd == LEVEL_COMPLETE;
+}
 
 int Block(int width, int height, int frames) {
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * frames * height, 0xff808080u);

@@ -1,4 +1,4 @@
-// Headless platform and a fresh working folder for each shell test.
+// The shared headless start and a fresh working folder for each shell test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fixture/headless.h"
 #include "game/state.h"
-#include "platform/harness.h"
 #include "platform/platform.h"
 
 class ShellTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    InitGameState();
-    RunOptions options;
-    options.headless = true;
-    PlatformStart(options);
-    OpenDisplay(640, 480, 0, 75);
-  }
+  static void SetUpTestSuite() { fixture::StartHeadless(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/vz-shell-XXXXXX";

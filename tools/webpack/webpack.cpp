@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/test_hooks.h"
 #include "platform/raw_picture.h"
 
 namespace fs = std::filesystem;
