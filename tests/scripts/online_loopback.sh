@@ -70,6 +70,30 @@ want 2 "already started" -- game_timed "${common[@]}" --join 127.0.0.1:$((base +
 wait $host || { echo "FAIL: the host of the full session"; cat "$work/full.host"; fail=1; }
 wait $joiner || { echo "FAIL: the joiner of the full session"; cat "$work/full.join"; fail=1; }
 
+# Escape on the host ends the level for everyone; the host keeps its save
+# (the game is its), the other computer's folder is left as it was.
+host_quits() {
+  local fail=0
+  mkdir -p "$work/quit.host" "$work/quit.join"
+  ln -s "$data/Data" "$work/quit.host/Data"
+  ln -s "$data/Data" "$work/quit.join/Data"
+  printf '100 tap Escape\n' >"$work/quit.script"
+  printf '50 tap Escape\n' >"$work/quit.joinscript"
+  game_timed --headless --answers no,no --data "$work/quit.host" --host $((base + 55)) --level 3 --computers 2 \
+    --script "$work/quit.script" >"$work/quit.hostout" 2>&1 &
+  local host=$!
+  sleep 0.3
+  game_timed --headless --answers no,no --data "$work/quit.join" --join 127.0.0.1:$((base + 55)) \
+    --script "$work/quit.joinscript" >"$work/quit.joinout" 2>&1
+  local rc=$?
+  wait $host || { echo "FAIL: the host that quit ended with $?"; cat "$work/quit.hostout"; fail=1; }
+  [ $rc = 0 ] && grep -q "the host has ended the level" "$work/quit.joinout" ||
+    { echo "FAIL: the other computer when the host quit ended with $rc:"; cat "$work/quit.joinout"; fail=1; }
+  [ -f "$work/quit.host/save.vrk" ] || { echo "FAIL: the host kept no save"; fail=1; }
+  [ ! -e "$work/quit.join/save.vrk" ] || { echo "FAIL: the other computer's folder got a save"; fail=1; }
+  return $fail
+}
+
 lost_computer() {
 # A computer lost in play: the host drops it after five silent seconds and
 # plays on to its last frame; its player is out.
@@ -114,11 +138,15 @@ rc=$?
   { echo "FAIL: the joiner when the host was lost ended with $rc:"; cat "$work/gone.join"; fail=1; }
 return $fail
 }
+host_quits >"$work/quit.out" 2>&1 &
+quitpid=$!
 lost_computer >"$work/lost.out" 2>&1 &
 lostpid=$!
 lost_host >"$work/gone.out" 2>&1 &
 gonepid=$!
 
+wait $quitpid || fail=1
+cat "$work/quit.out"
 wait $lostpid || fail=1
 wait $gonepid || fail=1
 cat "$work/lost.out" "$work/gone.out"
@@ -126,5 +154,5 @@ for ((k = 0; k < i; k++)); do
   wait "${pids[k]}" || fail=1
   cat "$work/r$k"
 done
-[ $fail = 0 ] && echo "online over loopback: 5 sessions of 2-4 computers agree, and the 6 mistakes are caught"
+[ $fail = 0 ] && echo "online over loopback: 5 sessions of 2-4 computers agree, Escape on the host ends the level for both, and the 6 mistakes are caught"
 exit $fail
