@@ -122,11 +122,16 @@ class EnetTransport : public Transport {
 
   int RoundTripMs(int peer) const override {
     const ENetPeer* p = Peer(peer);
-    return p ? static_cast<int>(p->roundTripTime) : 0;
+    if (!p) return 0;
+    // ENet's mean starts at half a second and comes down slowly; the
+    // lowest seen lately is nearer the truth early on.
+    const enet_uint32 low = p->lowestRoundTripTime;
+    return static_cast<int>(low > 0 && low < p->roundTripTime ? low : p->roundTripTime);
   }
 
   uint64_t BytesSent() const override { return host_ ? host_->totalSentData : 0; }
   uint64_t BytesReceived() const override { return host_ ? host_->totalReceivedData : 0; }
+  uint64_t PacketsSent() const override { return host_ ? host_->totalSentPackets : 0; }
 
  private:
   ENetPeer* Peer(int id) const { return id >= 0 && id < kMaxPeers ? peers_[id] : nullptr; }

@@ -132,6 +132,11 @@ class RollbackCore {
 
   EffectLedger& Effects() { return effects_; }
 
+  // A copy of gs (with its hash) into the ring as frame `frame`, and back:
+  // what every step and every correction does; public for the benchmarks.
+  void Save(long frame);
+  bool Load(long frame);
+
  private:
   struct Saved {
     long frame = -1;
@@ -147,8 +152,6 @@ class RollbackCore {
     bool usedSet = false;
   };
 
-  void Save(long frame);
-  bool Load(long frame);
   void StepOne(bool again);
   void UpdateConfirmed();
   InputSlot& Slot(int p, long frame) { return inputs_[frame % INPUT_RING][p]; }

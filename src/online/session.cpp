@@ -78,6 +78,7 @@ struct Session {
   uint64_t myHash[kHashSlots] = {};
   unsigned pendingPresses = 0;  // P / Escape seen since the last local input
   bool leaving = false;
+  int64_t startedUs = 0;  // frame 0's time
 };
 
 Session* gSession = nullptr;
@@ -754,6 +755,15 @@ void RunOnlineSession(int firstLevel, int players) {
         go.index = 0;
         SendAll(s, go);
         s.net->Flush();
+        // The others hear it half a round trip later: the host starts then too.
+        int rtt = 0;
+        for (int c = 1; c < s.computers; ++c)
+          if (s.comp[c].connected) rtt = std::max(rtt, s.net->RoundTripMs(s.comp[c].peer));
+        const int64_t until = RealMicros() + 500LL * std::min(rtt, 1000);
+        while (RealMicros() < until) {
+          Pump(s);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         break;
       }
     }
@@ -777,6 +787,7 @@ void RunOnlineSession(int firstLevel, int players) {
   for (int c = 0; c < s.computers; ++c) s.comp[c].heardUs = RealMicros();
 
   int64_t tick = RealMicros();
+  s.startedUs = tick;
   long shown = 0;
   int64_t finishedAt = 0;
   for (;;) {
@@ -859,10 +870,14 @@ void RunOnlineSession(int firstLevel, int players) {
   if (s.inputLog) std::fclose(s.inputLog);
   std::printf(
                "session over at frame %ld: %d corrections (longest %d frames), %d waits, %d time-sync holds, "
-               "%d bad packets, %d inputs refused, %.1f KB sent\n",
+               "%d bad packets, %d inputs refused, %.1f KB sent (%.1f KB/s to each of %d, UDP and IP headers "
+               "included)\n",
                gCore.Now(), gCore.Mispredictions(), gCore.LongestRollback(), gCore.Waits(), gCore.Holds(),
                s.badPackets, s.refusedInputs,
-               s.net->BytesSent() / 1024.0);
+               s.net->BytesSent() / 1024.0,
+               (s.net->BytesSent() + 28.0 * s.net->PacketsSent()) / 1024.0 / std::max(1, s.computers - 1) /
+                   std::max(1e-6, (RealMicros() - s.startedUs) / 1e6),
+               s.computers - 1);
   s.net->Flush();
   s.net.reset();
 }

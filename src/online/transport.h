@@ -39,6 +39,7 @@ class Transport {
   // Bytes this end has sent and received, headers included.
   virtual uint64_t BytesSent() const = 0;
   virtual uint64_t BytesReceived() const = 0;
+  virtual uint64_t PacketsSent() const = 0;  // UDP datagrams
 };
 
 // ENet over UDP; nullptr when ENet cannot start.
