@@ -11,15 +11,15 @@ namespace {
 uint64_t gPictureRandom = 0x5eed5eed5eedull;
 }  // namespace
 
+void KeepPicturesApart() { BindPictureRandom(&gPictureRandom); }
+
 void ShowOnlineFrame(const OnlineRules& rules) {
-  BindRandomState(&gPictureRandom);
   DrawGameScreen();
   if (rules.paused) {
     const int x = gs.screenWidth == 640 ? 249 : 441;
     const int y = gs.screenWidth == 640 ? 230 : 360;
     DrawFrame(imgPause, x, y, 1);
   }
-  BindRandomState(&gs.randState);
   Present();
 }
 

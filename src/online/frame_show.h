@@ -4,9 +4,11 @@
 
 #include "online/rollback.h"
 
-// The level's picture (and the pause sign while paused), then Present. The
-// picture's own flicker draws from a generator of its own, so that what one
-// computer shows cannot change the game it shares with the others.
+// From now on the pictures' flicker draws from a generator of its own, on
+// every screen, so that what one computer shows (a frame or not, four views
+// or one) cannot change the game it shares with the others.
+void KeepPicturesApart();
+// The level's picture (and the pause sign while paused), then Present.
 void ShowOnlineFrame(const OnlineRules& rules);
 
 // Sets the players of a direct start: the first `players` slots get the

@@ -37,7 +37,9 @@ enum PacketKind : uint8_t {
 };
 
 enum RefuseReason : uint8_t { REFUSE_FULL = 1, REFUSE_STARTED, REFUSE_VERSION, REFUSE_REASONS_END };
-enum EndReason : uint8_t { END_HOST_LEFT = 1, END_DESYNC, END_LEVEL_QUIT, END_REASONS_END };
+// END_OVER: this computer's game is over at the frame (a quit, game over,
+// the game's end): it leaves once the others are there too.
+enum EndReason : uint8_t { END_HOST_LEFT = 1, END_DESYNC, END_OVER, END_REASONS_END };
 
 struct ComputerEntry {
   uint8_t players;   // bit p: player p plays there

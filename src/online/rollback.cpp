@@ -62,6 +62,12 @@ uint64_t OnlineHash(const GameState& state, const OnlineRules& rules) {
   s.musicChannel = 0;
   s.musicLoopChannel = 0;
   s.musicStartTime = 0;
+  // Each computer has its own display: the size, the banner's slide across
+  // it and how far a player looks up or down are what it shows, not play.
+  s.screenWidth = 0;
+  s.bannerNameX = 0;
+  s.bannerCircleX = 0;
+  for (int32_t& look : s.playerLook) look = 0;
   uint64_t h = HashState(s);
   // Who hosts is fixed for the session, the same everywhere: not hashed,
   // so that one computer's run of the inputs compares with it.

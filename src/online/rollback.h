@@ -28,7 +28,8 @@ static_assert(std::is_trivially_copyable_v<OnlineRules>);
 void StepOnlineFrame(const PlayerInput inputs[PLAYERS], OnlineRules& rules);
 
 // The hash the computers compare: the game state without what is each
-// computer's own (sound channels, the clock the music is timed by).
+// computer's own (sound channels, the clock the music is timed by, what
+// depends on the display it chose).
 uint64_t OnlineHash(const GameState& state, const OnlineRules& rules);
 
 // Effects keyed by (frame, sound, how many of that sound the frame asked

@@ -44,6 +44,7 @@ struct Computer {
   int64_t theirNowUs = 0;
   int theirAdvantage = 0; // how far ahead of this computer it thinks itself
   bool ready = false;     // connected to everyone (from a joiner); "now" (from the host)
+  bool over = false;      // its game is over (END_OVER)
   long acked = -1;        // the last frame of my inputs it holds, none missing
   long held = -1;         // the last frame of its inputs I hold, none missing
   long hashFrame[kHashSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -330,7 +331,12 @@ void OnPacket(Session& s, int c, const uint8_t* data, size_t size) {
         HostGone(s, "has left");
         break;
       }
-      if (c == 0 && p.reason == END_LEVEL_QUIT && Finished(s)) break;
+      if (p.reason == END_OVER) {
+        // Its game ended there: so will this one's, at the same frame.
+        o.over = true;
+        if (s.endFrame < 0 || p.frame < s.endFrame) s.endFrame = p.frame;
+        break;
+      }
       ++s.badPackets;
       break;
     default:
@@ -720,6 +726,7 @@ void RunOnlineSession(int firstLevel, int players) {
   SetFrameLimit(-1);
 
   SeedRandom(static_cast<int>(s.seed));
+  KeepPicturesApart();
   JoinDirectPlayers(PlayerCount(all));
   FlushKeys();
   StartDirectGame(s.level);
@@ -844,8 +851,30 @@ void RunOnlineSession(int firstLevel, int players) {
         }
       }
       s.inScreens = false;
-      // A quit, game over or the end of the game: the session is over.
-      if (end == LEVEL_QUIT || ss.screen != SCREEN_LEVEL) break;
+      // A quit, game over or the end of the game: the session is over,
+      // once the others are there too (or a little while has passed), so
+      // that no one leaves a computer still short of the last frame.
+      if (end == LEVEL_QUIT || ss.screen != SCREEN_LEVEL) {
+        Packet over;
+        over.kind = PACKET_END;
+        over.reason = END_OVER;
+        over.frame = static_cast<int32_t>(gCore.Now());
+        if (s.endFrame < 0) s.endFrame = gCore.Now();
+        SendAll(s, over);
+        s.net->Flush();
+        for (const int64_t began = RealMicros(); RealMicros() - began < 3000000;) {
+          s.inScreens = true;  // a host leaving now is no failure
+          Pump(s);
+          SendInputs(s);
+          bool all = true;
+          for (int c = 0; c < s.computers; ++c)
+            all = all && (c == s.me || !s.comp[c].present || !s.comp[c].connected || s.comp[c].over);
+          if (all) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        s.inScreens = false;
+        break;
+      }
       if (s.hostLeft) HostGone(s, "has left");
       SetCloseDeferred(true);
       gCore.RestartAt(gCore.Now());

@@ -84,6 +84,7 @@ void RunSyncTest(int firstLevel, int players) {
   const unsigned mask = (1u << players) - 1;
   std::vector<uint64_t> straight(static_cast<size_t>(frames) + 1, 0);
 
+  KeepPicturesApart();
   JoinDirectPlayers(players);
   StartDirectGame(firstLevel);
   const GameState start = gs;

@@ -71,16 +71,16 @@ void DrawBoss(int slot) {
   DrawFrame(imgEnemy[BOSS_KIND], x, y, gs.enemyFrame[slot] + facing);
   if (gs.enemyState[slot] != BOSS_HIT) {
     if (facing == 0)
-      DrawFrame(imgBoss[1], x + 56, y + 32, Rand(0, 2));
+      DrawFrame(imgBoss[1], x + 56, y + 32, PictureRand(0, 2));
     else
-      DrawFrame(imgBoss[1], x - 13, y + 32, Rand(3, 5));
+      DrawFrame(imgBoss[1], x - 13, y + 32, PictureRand(3, 5));
   }
   int expression = 0;
   switch (gs.bossFace) {
-    case BOSS_FACE_CALM: expression = Rand(0, 1); break;
-    case BOSS_FACE_MENACE: expression = Rand(5, 6); break;
+    case BOSS_FACE_CALM: expression = PictureRand(0, 1); break;
+    case BOSS_FACE_MENACE: expression = PictureRand(5, 6); break;
     case BOSS_FACE_HIT: expression = 3; break;
-    case BOSS_FACE_ESCAPING: expression = Rand(0, 2); break;
+    case BOSS_FACE_ESCAPING: expression = PictureRand(0, 2); break;
     case BOSS_FACE_BEATEN: expression = 4; break;
     default: break;
   }
@@ -106,7 +106,7 @@ void DrawAnimals() {
 }
 
 void DrawPlayer(int i) {
-  if (gs.playerInvuln[i] > 0 && Rand(0, 1) == 1) {
+  if (gs.playerInvuln[i] > 0 && PictureRand(0, 1) == 1) {
     // The invulnerable player flickers at random.
     SetBlend(BLEND_ALPHA);
     SetAlpha(0.2f);
@@ -137,7 +137,7 @@ void DrawPlayers() {
 
 void DrawShots() {
   for (int f = 0; f < FIREBALL_SLOTS; ++f)
-    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], Rand(0, 1));
+    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], PictureRand(0, 1));
   for (int e = 0; e < EXPLOSION_SLOTS; ++e)
     if (gs.explosionFrame[e] > -1) DrawFrame(imgExplosion, gs.explosionX[e], gs.explosionY[e], gs.explosionFrame[e]);
 }

@@ -94,6 +94,31 @@ host_quits() {
   return $fail
 }
 
+# Each computer chooses its own display: the host plays at 640 x 480 in four
+# views' split screen, the other at 1024 x 768 (its folder has the unlock
+# marker), and the game is the same on both.
+mixed_displays() {
+  local fail=0 d
+  mkdir -p "$work/big/Data/Graphics" "$work/small"
+  ln -s "$data/Data" "$work/small/Data"
+  for d in Sound Music; do ln -s "$data/Data/$d" "$work/big/Data/$d"; done
+  for f in "$data"/Data/Graphics/*; do ln -s "$f" "$work/big/Data/Graphics/"; done
+  rm -f "$work/big/Data/Graphics/1024.txt"
+  echo unlocked >"$work/big/Data/Graphics/1024.txt"
+  online_script 5 900 2 "$work/big.script"
+  game_timed --headless --answers no,no --data "$work/small" --host $((base + 56)) --level 4 --players 2 \
+    --computers 2 --seed 4 --script "$work/big.script" --frames 450 --hash-log "$work/small.hash" >"$work/small.out" 2>&1 &
+  local host=$!
+  sleep 0.3
+  game_timed --headless --answers yes,no --data "$work/big" --join 127.0.0.1:$((base + 56)) --players 2 \
+    --script "$work/big.script" --frames 450 --hash-log "$work/big.hash" --dump-state "$work/big.json" \
+    >"$work/big.out" 2>&1 || { echo "FAIL: the 1024 x 768 computer"; cat "$work/big.out"; fail=1; }
+  wait $host || { echo "FAIL: the 640 x 480 host"; cat "$work/small.out"; fail=1; }
+  grep -q '"screenWidth":1024' "$work/big.json" || { echo "FAIL: the joiner did not play at 1024 x 768"; fail=1; }
+  cmp -s "$work/small.hash" "$work/big.hash" || { echo "FAIL: a 640 and a 1024 display play different games"; diff "$work/small.hash" "$work/big.hash" | head -3; fail=1; }
+  return $fail
+}
+
 lost_computer() {
 # A computer lost in play: the host drops it after five silent seconds and
 # plays on to its last frame; its player is out.
@@ -140,6 +165,8 @@ return $fail
 }
 host_quits >"$work/quit.out" 2>&1 &
 quitpid=$!
+mixed_displays >"$work/mixed.out" 2>&1 &
+mixedpid=$!
 lost_computer >"$work/lost.out" 2>&1 &
 lostpid=$!
 lost_host >"$work/gone.out" 2>&1 &
@@ -147,6 +174,8 @@ gonepid=$!
 
 wait $quitpid || fail=1
 cat "$work/quit.out"
+wait $mixedpid || fail=1
+cat "$work/mixed.out"
 wait $lostpid || fail=1
 wait $gonepid || fail=1
 cat "$work/lost.out" "$work/gone.out"
@@ -154,5 +183,5 @@ for ((k = 0; k < i; k++)); do
   wait "${pids[k]}" || fail=1
   cat "$work/r$k"
 done
-[ $fail = 0 ] && echo "online over loopback: 5 sessions of 2-4 computers agree, Escape on the host ends the level for both, and the 6 mistakes are caught"
+[ $fail = 0 ] && echo "online over loopback: 5 sessions of 2-4 computers agree, a 640 and a 1024 display agree, Escape on the host ends the level for both, and the 6 mistakes are caught"
 exit $fail
