@@ -1,7 +1,7 @@
 // The game started headless for the benchmarks, and the busy scene: four
 // players flickering, every enemy slot, fireball, explosion and animal slot
 // filled, 100 rings, every cell of the map a tile, the playfield mid-fade.
-#include "bench/bench_game.h"
+#include "bench_game.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 
 // --pacing-baseline FILE SECONDS: sleeps on the game's own frame schedule
 // (13, 13, 14 ms) with a little work a frame and logs when each frame is

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 #include "game/state.h"
 #include "platform/test_hooks.h"
 #include "platform/platform.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 #include "game/codes.h"
 #include "game/state.h"
 #include "level/level.h"

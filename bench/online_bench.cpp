@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 #include "game/state.h"
 #include "online/rollback.h"
 #include "platform/test_hooks.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 #include "game/assets.h"
 #include "platform/test_hooks.h"
 #include "platform/platform.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_game.h"
+#include "bench_game.h"
 #include "platform/platform.h"
 
 extern char** environ;

@@ -10,12 +10,13 @@
 # header the layers do not allow is then "No such file" at compile time,
 # and a call of a function the module may not reach has no declaration.
 #
-#   vz_module(NAME SOURCES files... [PRIVATE_HEADERS names...]
+#   vz_module(NAME SOURCES files... [PUBLIC_HEADERS names... | PRIVATE_HEADERS names...]
 #             [DOORS door=header,header...] [EXTRA_HEADERS path=name...]
 #             [DEPS libraries...] [LIBS targets...])
 #
 # NAME is the folder under src/ (its *.h files are the module's headers,
-# public unless named in PRIVATE_HEADERS or DOORS); EXTRA_HEADERS adds public
+# public unless named in PRIVATE_HEADERS or DOORS; with PUBLIC_HEADERS, only
+# those are, and a new header is private until listed); EXTRA_HEADERS adds public
 # headers from elsewhere under src/ ("varko_zeel.h=varko_zeel.h"). A door is
 # a header meant for a few users only: it gets a header-only library of its
 # own, vz<NAME>_<door>, that those users link besides vz<NAME>. DEPS are the
@@ -50,7 +51,7 @@ function(vz_header_root root)
 endfunction()
 
 function(vz_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 M "" "" "SOURCES;PRIVATE_HEADERS;DOORS;EXTRA_HEADERS;DEPS;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 M "" "" "SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;DOORS;EXTRA_HEADERS;DEPS;LIBS")
   set(dir ${PROJECT_SOURCE_DIR}/src/${name})
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   set(public "")
@@ -78,6 +79,8 @@ function(vz_module name)
     elseif(base IN_LIST M_PRIVATE_HEADERS)
       list(APPEND private "${h}=${name}/${base}")
       list(REMOVE_ITEM M_PRIVATE_HEADERS ${base})
+    elseif(M_PUBLIC_HEADERS AND NOT base IN_LIST M_PUBLIC_HEADERS)
+      list(APPEND private "${h}=${name}/${base}")
     else()
       list(APPEND public "${h}=${name}/${base}")
     endif()
@@ -132,6 +135,7 @@ endfunction()
 #                                    PROGRAM target deps...) with its archive,
 #                                    its include folders and the libraries it
 #                                    may include and call: itself and its DEPS
+#   defines NAME DEFINITIONS         a module's compile definitions
 # (lists are comma-separated).
 function(vz_layers_manifest)
   cmake_parse_arguments(PARSE_ARGV 0 L "" "" "PROGRAM")
@@ -145,6 +149,7 @@ function(vz_layers_manifest)
     get_property(reach GLOBAL PROPERTY VZ_DEPS_${m})
     list(JOIN reach "," reach)
     string(APPEND text "user ${m} $<TARGET_FILE:vz${m}> $<JOIN:$<TARGET_PROPERTY:vz${m},INCLUDE_DIRECTORIES>,$<COMMA>> ${m}-private,${m},${reach}\n")
+    string(APPEND text "defines ${m} $<JOIN:$<TARGET_PROPERTY:vz${m},COMPILE_DEFINITIONS>,$<COMMA>>\n")
   endforeach()
   if(L_PROGRAM)
     list(POP_FRONT L_PROGRAM target)

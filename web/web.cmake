@@ -53,7 +53,13 @@ target_link_options(varko-zeel PRIVATE
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sINVOKE_RUN=0
   --pre-js ${PROJECT_SOURCE_DIR}/web/page.js)
 set_property(TARGET varko-zeel APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/page.js)
+# The page around it: its HTML, the app manifest and the icons (the service
+# worker is stamped with the files' hash by scripts/web, once the pack is made).
 add_custom_command(TARGET varko-zeel POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${VZ_SITE}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${VZ_SITE}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/net.varkozeel.varko_zeel.svg ${VZ_SITE}/favicon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/icons/192.png ${VZ_SITE}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/icons/512.png ${VZ_SITE}/icon-512.png
   VERBATIM)
 endfunction()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 
 #include "game/codes.h"
@@ -16,6 +17,9 @@ constexpr int PLAYERS = 4;
 constexpr int LEVEL_CELLS = 768;
 constexpr int LEVEL_COLUMNS = 32;
 constexpr int LEVEL_ROWS = 24;
+// The level in pixels: LEVEL_COLUMNS x LEVEL_ROWS tiles of 32.
+constexpr int LEVEL_WIDTH = LEVEL_COLUMNS * 32;  // 1024
+constexpr int LEVEL_HEIGHT = LEVEL_ROWS * 32;    // 768
 constexpr int LEVEL_COUNT = 61;
 constexpr int LEVEL_RECORD_SIZE = 1069;
 constexpr int RING_SLOTS = 100;
@@ -31,8 +35,10 @@ constexpr int ANIMAL_SLOTS = 20;
 // range: what the field holds in play, as a test of its value v (entry i of
 // state s); free: the marker entry i holds while freeWhen says its slot is
 // empty (then the range does not apply; `false` for tables without free
-// slots); owner: the module that writes it. The struct, the JSON dump, the
-// hash and the range checker (game/ranges.cpp) are all made from this list.
+// slots). A pool's key table (the one its freeWhen tests, such as enemyKind)
+// is free by its own marker. owner: the module that writes it. The struct,
+// the JSON dump, the hash, the range checker (game/ranges.cpp) and the
+// freeing of a pool's slot (FreeSlotOf below) are all made from this list.
 #define VZ_IF_PLAYER_player(x) x
 #define VZ_IF_PLAYER_shell(x)
 #define VZ_IF_PLAYER_level(x)
@@ -55,10 +61,12 @@ constexpr int ANIMAL_SLOTS = 20;
   S(springTimer, (In(v, 0, 15)), level)                                                                    \
   A(ringX, RING_SLOTS, (In(v, -10, 1018)), RING_FREE_XY, s.ringOwner[i] == SLOT_FREE, objects)             \
   A(ringY, RING_SLOTS, (In(v, -2000, 2000)), RING_FREE_XY, s.ringOwner[i] == SLOT_FREE, objects)           \
-  A(ringOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), 0, false, objects)                        \
+  A(ringOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), SLOT_FREE,                                \
+    s.ringOwner[i] == SLOT_FREE, objects)                                                                  \
   A(ringHomeX, RING_SLOTS, (In(v, 0, 1023)), RING_FREE_XY, s.ringHomeOwner[i] == SLOT_FREE, level)         \
   A(ringHomeY, RING_SLOTS, (In(v, 0, 767)), RING_FREE_XY, s.ringHomeOwner[i] == SLOT_FREE, level)          \
-  A(ringHomeOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), 0, false, objects)                    \
+  A(ringHomeOwner, RING_SLOTS, (OneOf(v, {SLOT_FREE, 0, 4, 8, 12})), SLOT_FREE,                            \
+    s.ringHomeOwner[i] == SLOT_FREE, objects)                                                              \
   /* players */                                                                                            \
   A(playerControl, PLAYERS, (In(v, CONTROL_NONE, CONTROL_KEYS_B)), 0, false, player)                       \
   A(playerDir, PLAYERS, (In(v, DIR_NONE, DIR_DOWN_RIGHT)), 0, false, player)                               \
@@ -108,22 +116,26 @@ constexpr int ANIMAL_SLOTS = 20;
   /* projectiles and effects */                                                                            \
   A(fireballX, FIREBALL_SLOTS, (In(v, -15, 1025)), FIREBALL_FREE_XY, s.fireballDir[i] == SLOT_FREE, objects) \
   A(fireballY, FIREBALL_SLOTS, (In(v, -15, 770)), FIREBALL_FREE_XY, s.fireballDir[i] == SLOT_FREE, objects)  \
-  A(fireballDir, FIREBALL_SLOTS, (OneOf(v, {SLOT_FREE, 1, 2, 5, 6})), 0, false, objects)                   \
+  A(fireballDir, FIREBALL_SLOTS, (OneOf(v, {SLOT_FREE, 1, 2, 5, 6})), SLOT_FREE,                           \
+    s.fireballDir[i] == SLOT_FREE, objects)                                                                \
   A(explosionX, EXPLOSION_SLOTS, (In(v, -300, 1300)), EXPLOSION_FREE_XY, s.explosionFrame[i] == SLOT_FREE, \
     objects)                                                                                               \
   A(explosionY, EXPLOSION_SLOTS, (In(v, -300, 1100)), EXPLOSION_FREE_XY, s.explosionFrame[i] == SLOT_FREE, \
     objects)                                                                                               \
-  A(explosionFrame, EXPLOSION_SLOTS, (In(v, SLOT_FREE, 4)), 0, false, objects)                             \
+  A(explosionFrame, EXPLOSION_SLOTS, (In(v, SLOT_FREE, 4)), SLOT_FREE,                                     \
+    s.explosionFrame[i] == SLOT_FREE, objects)                                                             \
   A(explosionTimer, EXPLOSION_SLOTS, (In(v, 0, 12)), SLOT_FREE, s.explosionFrame[i] == SLOT_FREE, objects) \
   A(sparkleX, SPARKLE_SLOTS, (In(v, -20, 1040)), RING_FREE_XY, s.sparkleBase[i] == SLOT_FREE, objects)     \
   A(sparkleY, SPARKLE_SLOTS, (In(v, -2000, 2000)), RING_FREE_XY, s.sparkleBase[i] == SLOT_FREE, objects)   \
-  A(sparkleBase, SPARKLE_SLOTS, (OneOf(v, {SLOT_FREE, 16, 20, 24, 28, 32})), 0, false, objects)            \
+  A(sparkleBase, SPARKLE_SLOTS, (OneOf(v, {SLOT_FREE, 16, 20, 24, 28, 32})), SLOT_FREE,                    \
+    s.sparkleBase[i] == SLOT_FREE, objects)                                                                \
   A(sparkleStep, SPARKLE_SLOTS, (In(v, 0, 3)), SLOT_FREE, s.sparkleBase[i] == SLOT_FREE, objects)          \
   S(sparkleLast, (In(v, 0, SPARKLE_SLOTS - 1)), objects)                                                   \
-  A(animalX, ANIMAL_SLOTS, (In(v, -30, 1024)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
+  A(animalX, ANIMAL_SLOTS, (In(v, -30, LEVEL_WIDTH)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects) \
   A(animalY, ANIMAL_SLOTS, (In(v, -100, 780)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
   A(animalPhase, ANIMAL_SLOTS, (In(v, -1, 2)), ANIMAL_FREE, s.animalDir[i] == ANIMAL_FREE, objects)        \
-  A(animalDir, ANIMAL_SLOTS, (OneOf(v, {ANIMAL_FREE, 0, 21})), 0, false, objects)                          \
+  A(animalDir, ANIMAL_SLOTS, (OneOf(v, {ANIMAL_FREE, 0, 21})), ANIMAL_FREE,                                \
+    s.animalDir[i] == ANIMAL_FREE, objects)                                                                \
   A(animalType, ANIMAL_SLOTS, (OneOf(v, {0, 3, 6, 9, 12, 15, 18})), ANIMAL_FREE,                           \
     s.animalDir[i] == ANIMAL_FREE, objects)                                                                \
   S(animalsFreed, (In(v, 0, 30)), objects)                                                                 \
@@ -144,6 +156,23 @@ constexpr int ANIMAL_SLOTS = 20;
   S(musicChannel, (v >= 0), audio)                                                                         \
   S(musicLoopChannel, (v >= 0), audio)                                                                     \
   S(musicStartTime, (v >= 0), audio)
+
+// The writes a module makes to fields it does not own: (field, writer).
+// Every other write is the owner's; the compiler holds modules to both (see
+// VZ_STATE_WRITER below).
+#define VZ_STATE_SHARED_WRITES(W)                                                    \
+  /* a level's load places its rings, both copies */                                \
+  W(ringX, level) W(ringY, level) W(ringOwner, level) W(ringHomeOwner, level)       \
+  /* tiles pressed underfoot: springs and sinking tiles by players, walkers too */  \
+  W(levelMap, player) W(levelMap, objects)                                          \
+  /* the rings: picked up and dropped, the last one (or the boss gone) ends the  */ \
+  /* level; freed animals give everyone in play a life */                           \
+  W(playerRings, objects) W(levelEnd, objects) W(playerLives, objects)              \
+  /* the shell: a new game, a direct start and a loaded save set the players; */    \
+  /* the cheat lives; a level's set-up; the level end's tunes */                     \
+  W(playerLives, shell) W(playerState, shell) W(playerControl, shell)               \
+  W(animalsFreed, shell) W(springTimer, shell) W(skyScroll, shell)                  \
+  W(tileSet, shell) W(musicTrack, shell) W(musicChannel, shell)
 
 struct GameState {
 #define VZ_SCALAR(name, range, owner) int32_t name;
@@ -168,6 +197,81 @@ struct PlayerRecord {
 PlayerRecord GetPlayerRecord(const GameState& s, int p);
 void SetPlayerRecord(GameState& s, int p, const PlayerRecord& record);
 
+// ---- freeing a slot of a pool, from the list's free markers ------------------
+
+namespace state_detail {
+
+template <typename A, typename B>
+constexpr bool SameTable(A a, B b) {
+  if constexpr (std::is_same_v<A, B>) return a == b;
+  else return false;
+}
+
+// The free marker the list gives a table.
+template <auto Table>
+constexpr int32_t FreeMarker() {
+  int32_t marker = 0;
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
+  if (SameTable(Table, &GameState::name)) marker = (free);
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  return marker;
+}
+
+// A state in which slot 0 of the pool keyed by Key is empty and nothing
+// else is: the tables whose freeWhen holds there at 0 are that pool's.
+template <auto Key>
+constexpr GameState EmptyAtZero() {
+  GameState s{};
+  (s.*Key)[0] = FreeMarker<Key>();
+  return s;
+}
+template <auto Key>
+inline constexpr GameState kEmptyAtZero = EmptyAtZero<Key>();
+
+// Every freeWhen of the list, tried on state s at slot i.
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner)              \
+  constexpr bool FreeWhen_##name([[maybe_unused]] const GameState& s,  \
+                                 [[maybe_unused]] int i) {             \
+    return (freeWhen);                                                 \
+  }
+VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+
+// The probe above tells pools apart only if no slot of any pool is empty in
+// the all-zero state.
+constexpr bool NoSlotEmptyAtZero() {
+  const GameState s{};
+  bool any = false;
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) any = any || FreeWhen_##name(s, 0);
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  return !any;
+}
+static_assert(NoSlotEmptyAtZero(), "a zero entry must not mark a slot empty");
+
+}  // namespace state_detail
+
+// Frees slot i of the pool whose key table is Key (&GameState::enemyKind,
+// &GameState::ringOwner, ...): every table of that pool takes its free
+// marker, in the list's order; tables of the pool without a free marker
+// (freeWhen false) keep their entry.
+template <auto Key, typename State>
+void FreeSlotOf(State& s, int i) {
+#define VZ_SCALAR(name, range, owner)
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
+  if constexpr (state_detail::FreeWhen_##name(state_detail::kEmptyAtZero<Key>, 0)) s.name[i] = (free);
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+}
+
 // The one live game. Tools such as the level checker work on copies.
 extern GameState gs;
 
@@ -175,6 +279,55 @@ extern GameState gs;
 // live game is seen through a const view, so a write to it does not compile.
 #ifdef VZ_STATE_READ_ONLY
 #define gs (static_cast<const GameState&>(gs))
+#endif
+
+// A module that writes the state (level, player, objects, audio, shell) is
+// compiled with VZ_STATE_WRITER="module": there `gs` is a view of the live
+// game whose fields are writable only where that module owns them or is
+// listed in VZ_STATE_SHARED_WRITES, so any other write does not compile.
+#ifdef VZ_STATE_WRITER
+namespace state_detail {
+
+struct SharedWrite {
+  std::string_view field, writer;
+};
+inline constexpr SharedWrite kSharedWrites[] = {
+#define VZ_SHARED(field, writer) {#field, #writer},
+    VZ_STATE_SHARED_WRITES(VZ_SHARED)
+#undef VZ_SHARED
+};
+
+constexpr bool Writable(std::string_view field, std::string_view owner) {
+  if (owner == VZ_STATE_WRITER) return true;
+  for (const SharedWrite& w : kSharedWrites)
+    if (w.field == field && w.writer == VZ_STATE_WRITER) return true;
+  return false;
+}
+template <bool writable, typename T>
+using FieldRef = std::conditional_t<writable, T&, const T&>;
+
+}  // namespace state_detail
+
+// Of this file alone: each writer has a view of its own.
+namespace {
+struct GameStateView {
+#define VZ_SCALAR(name, range, owner) state_detail::FieldRef<state_detail::Writable(#name, #owner), int32_t> name;
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) \
+  state_detail::FieldRef<state_detail::Writable(#name, #owner), int32_t[count]> name;
+  VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+  const uint64_t& randState;  // the platform's Rand moves it
+};
+constexpr GameStateView kGameStateView{
+#define VZ_SCALAR(name, range, owner) gs.name,
+#define VZ_ARRAY(name, count, range, free, freeWhen, owner) gs.name,
+    VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)
+#undef VZ_SCALAR
+#undef VZ_ARRAY
+    gs.randState};
+}  // namespace
+#define gs kGameStateView
 #endif
 
 // Zero-fills the state and binds the random generator to gs.randState.

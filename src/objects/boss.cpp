@@ -91,7 +91,7 @@ void objkinds::StepBoss() {
     y = Rand(0, 730);
     if (Rand(0, 1) == 0) {
       state = BOSS_SWEEP_LEFT;
-      x = 1024;
+      x = LEVEL_WIDTH;
     } else {
       state = BOSS_SWEEP_RIGHT;
       x = -70;

@@ -151,7 +151,7 @@ void UpdateAnimals() {
         AnimalGroundStep(j);
       }
     }
-    if (gs.animalX[j] < -30 || gs.animalX[j] > 1024 || gs.animalY[j] < -100 ||
+    if (gs.animalX[j] < -30 || gs.animalX[j] > LEVEL_WIDTH || gs.animalY[j] < -100 ||
         gs.animalY[j] > 780)
       FreeAnimal(j);
   }

@@ -23,7 +23,7 @@ void EnterFromEdge(int j, int maxY, int leftX) {
   gs.enemyY[j] = Rand(0, maxY);
   if (Rand(0, 1) == 0) {
     gs.enemyState[j] = 1;
-    gs.enemyX[j] = 1024;
+    gs.enemyX[j] = LEVEL_WIDTH;
   } else {
     gs.enemyState[j] = 2;
     gs.enemyX[j] = leftX;
@@ -115,7 +115,7 @@ void objkinds::StepHoverer(int j) {
   if (gs.enemyState[j] == 2) {
     gs.enemyFacing[j] = kRightFacing[7];
     gs.enemyX[j] += 2;
-    if (gs.enemyX[j] > 1024) {
+    if (gs.enemyX[j] > LEVEL_WIDTH) {
       FreeSlot(j);
       return;
     }
@@ -153,6 +153,6 @@ void objkinds::StepDarter(int j) {
   if (gs.enemyState[j] == 2) {
     gs.enemyFacing[j] = kRightFacing[8];
     gs.enemyX[j] += 4;
-    if (gs.enemyX[j] > 1024) FreeSlot(j);
+    if (gs.enemyX[j] > LEVEL_WIDTH) FreeSlot(j);
   }
 }

@@ -19,48 +19,18 @@ void ResetObjects() {
   gs.ringAnimTimer = 0;
 }
 
-// The animation timer is left alone on purpose: a freed slot keeps it.
+// Each pool's slot is freed as the state list marks its tables free (see
+// FreeSlotOf): the enemies by their kind, the others by their own key.
+// The enemies' animation timer has no free marker on purpose: a freed slot
+// keeps it.
 void FreeSlot(int slot) {
   if (slot < 0 || slot >= ENEMY_SLOTS) return;
-  gs.enemyX[slot] = ENEMY_FREE_XY;
-  gs.enemyY[slot] = ENEMY_FREE_XY;
-  gs.enemyFrame[slot] = SLOT_FREE;
-  gs.enemyKind[slot] = SLOT_FREE;
-  gs.enemyState[slot] = SLOT_FREE;
-  gs.enemyStep[slot] = SLOT_FREE;
-  gs.enemyFacing[slot] = SLOT_FREE;
+  FreeSlotOf<&GameState::enemyKind>(gs, slot);
 }
 
-void FreeFireball(int j) {
-  gs.fireballX[j] = FIREBALL_FREE_XY;
-  gs.fireballY[j] = FIREBALL_FREE_XY;
-  gs.fireballDir[j] = SLOT_FREE;
-}
-
-void FreeExplosion(int j) {
-  gs.explosionX[j] = EXPLOSION_FREE_XY;
-  gs.explosionY[j] = EXPLOSION_FREE_XY;
-  gs.explosionFrame[j] = SLOT_FREE;
-  gs.explosionTimer[j] = SLOT_FREE;
-}
-
-void FreeSparkle(int j) {
-  gs.sparkleX[j] = RING_FREE_XY;
-  gs.sparkleY[j] = RING_FREE_XY;
-  gs.sparkleBase[j] = SLOT_FREE;
-  gs.sparkleStep[j] = SLOT_FREE;
-}
-
-void FreeAnimal(int j) {
-  gs.animalX[j] = ANIMAL_FREE;
-  gs.animalY[j] = ANIMAL_FREE;
-  gs.animalPhase[j] = ANIMAL_FREE;
-  gs.animalDir[j] = ANIMAL_FREE;
-  gs.animalType[j] = ANIMAL_FREE;
-}
-
-void FreeRing(int i) {
-  gs.ringX[i] = RING_FREE_XY;
-  gs.ringY[i] = RING_FREE_XY;
-  gs.ringOwner[i] = SLOT_FREE;
-}
+void FreeFireball(int j) { FreeSlotOf<&GameState::fireballDir>(gs, j); }
+void FreeExplosion(int j) { FreeSlotOf<&GameState::explosionFrame>(gs, j); }
+void FreeSparkle(int j) { FreeSlotOf<&GameState::sparkleBase>(gs, j); }
+void FreeAnimal(int j) { FreeSlotOf<&GameState::animalDir>(gs, j); }
+// The live copy only: the ring's home (keyed by ringHomeOwner) stays.
+void FreeRing(int i) { FreeSlotOf<&GameState::ringOwner>(gs, i); }

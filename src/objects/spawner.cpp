@@ -130,7 +130,7 @@ void UpdateObjects() {
     ProbeHits hits{false, false};
     if (IsWalker(gs.enemyKind[j])) hits = WalkerGroundStep(j);
     StepKind(j, hits);
-    if (IsWalker(gs.enemyKind[j]) && gs.enemyY[j] > 768) FreeSlot(j);
+    if (IsWalker(gs.enemyKind[j]) && gs.enemyY[j] > LEVEL_HEIGHT) FreeSlot(j);
   }
 }
 

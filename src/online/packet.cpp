@@ -86,6 +86,19 @@ bool ValidComputers(const Packet& p, bool needAll) {
   return true;
 }
 
+// The frames x players inputs that end an input or a drop packet.
+bool ReadInputs(Reader& r, Packet& p) {
+  const size_t n = static_cast<size_t>(p.frames) * PlayerCount(p.players);
+  const uint8_t* in = r.Take(n);
+  if (!in) return false;
+  for (size_t i = 0; i < n; ++i) {
+    // A computer speaks for its players' keys; leaving is the host's word.
+    if (!ValidInput(in[i]) || (in[i] & INPUT_LEAVE)) return false;
+    p.inputs[i] = in[i];
+  }
+  return true;
+}
+
 }  // namespace
 
 uint32_t GameVersionCode() {
@@ -221,17 +234,11 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& p) {
       p.advantage = static_cast<int16_t>(r.U16());
       p.frames = r.U8();
       p.players = r.U8();
-      if (!r.ok || p.advantage < -kMaxAdvantage || p.advantage > kMaxAdvantage || p.now < 0 || p.now > kMaxFrame || p.ack < -1 || p.ack > kMaxFrame || p.first < 0 ||
-          p.first > kMaxFrame || p.frames > MAX_PACKET_FRAMES || p.players == 0 || p.players > 15)
+      if (!r.ok || p.advantage < -kMaxAdvantage || p.advantage > kMaxAdvantage || p.now < 0 || p.now > kMaxFrame ||
+          p.ack < -1 || p.ack > kMaxFrame || p.first < 0 || p.first > kMaxFrame || p.frames > MAX_PACKET_FRAMES ||
+          p.players == 0 || p.players > 15)
         return false;
-      const size_t n = static_cast<size_t>(p.frames) * PlayerCount(p.players);
-      const uint8_t* in = r.Take(n);
-      if (!in) return false;
-      for (size_t i = 0; i < n; ++i) {
-        // A computer speaks for its players' keys; leaving is the host's word.
-        if (!ValidInput(in[i]) || (in[i] & INPUT_LEAVE)) return false;
-        p.inputs[i] = in[i];
-      }
+      if (!ReadInputs(r, p)) return false;
       break;
     }
     case PACKET_HASH:
@@ -247,13 +254,7 @@ bool ReadPacket(const uint8_t* data, size_t size, Packet& p) {
           p.frames > MAX_PACKET_FRAMES || p.frames > p.frame)
         return false;
       p.first = p.frame - p.frames;
-      const size_t n = static_cast<size_t>(p.frames) * PlayerCount(p.players);
-      const uint8_t* in = r.Take(n);
-      if (!in) return false;
-      for (size_t i = 0; i < n; ++i) {
-        if (!ValidInput(in[i]) || (in[i] & INPUT_LEAVE)) return false;
-        p.inputs[i] = in[i];
-      }
+      if (!ReadInputs(r, p)) return false;
       break;
     }
     default:

@@ -14,18 +14,6 @@
 
 // ---- the frame under the session's rules --------------------------------------
 
-namespace {
-
-// A player whose computer left leaves play as one out of lives does.
-void TakeOutOfPlay(int p) {
-  gs.playerState[p] = PLAYER_OUT;
-  gs.playerLives[p] = 0;
-  gs.playerRings[p] = 0;
-  gs.playerControl[p] = CONTROL_NONE;
-}
-
-}  // namespace
-
 void StepOnlineFrame(const PlayerInput inputs[PLAYERS], OnlineRules& rules) {
   bool pause = false, quit = false;
   for (int p = 0; p < PLAYERS; ++p) {

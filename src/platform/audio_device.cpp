@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int RATE = 44100;
 constexpr int BLOCK = 1024;
 
 bool gStarted = false;
@@ -46,8 +45,8 @@ void WriteWavHeader(std::FILE* f, long long frames) {
                          0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0,
                          'd', 'a', 't', 'a', 0, 0, 0, 0};
   Put32(h + 4, 36 + data);
-  Put32(h + 24, RATE);
-  Put32(h + 28, RATE * 4);
+  Put32(h + 24, SAMPLE_RATE);
+  Put32(h + 28, SAMPLE_RATE * 4);
   Put32(h + 40, data);
   std::fwrite(h, 1, sizeof h, f);
 }
@@ -78,7 +77,7 @@ void AudioStart(bool headless) {
 void AudioAdvanceTo(int ms) {
   if (!gStarted || gDevice) return;
   // Whole-run accounting: frames due since the start, never rounded per step.
-  const long long due = static_cast<long long>(ms - gBaseMs) * RATE / 1000;
+  const long long due = static_cast<long long>(ms - gBaseMs) * SAMPLE_RATE / 1000;
   while (gMixedFrames < due) {
     const int n = static_cast<int>(std::min<long long>(due - gMixedFrames, BLOCK));
     MixAudio(gBlock, n);

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The one sample rate of the sound: every sound is decoded (and resampled)
+// to it, the mixer runs at it, and the device and --audio-out play it.
+constexpr int SAMPLE_RATE = 44100;
+
 // ---- implemented by the audio part -------------------------------------------
 // Opens the sound device (SDL back-end) or nothing (headless). Without a
 // device the game runs silent after one warning.

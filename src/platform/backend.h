@@ -90,6 +90,9 @@ std::string InstalledDataDir();
 // $XDG_DATA_HOME/varko-zeel, else ~/.local/share/varko-zeel; empty when
 // neither is an absolute path.
 std::string PlayerDir();
+// The install's README for the data folder InstalledDataDir names
+// (PREFIX/share/doc/varko-zeel/README.md), when it is there; else empty.
+std::string ReadmeBeside(const std::string& dataDir);
 // mkdir -p; true when `path` is a folder afterwards.
 bool MakeFolders(const std::string& path);
 
@@ -238,6 +241,9 @@ int VirtualKeyFromSdl(int scancode, int keycode);
 // The virtual-key code of a browser key (KeyboardEvent.code and .key); 0
 // when the game has no code for it.
 int VirtualKeyFromWeb(const char* code, const char* key);
+// The page is going away (browser): the files are kept at once as a close
+// would keep them, the save of a level in play included.
+void KeepFilesNow();
 // SIGTERM, SIGINT and SIGHUP become close requests; SIGPIPE is ignored.
 void CatchEndSignals();
 

@@ -21,6 +21,7 @@ long gPresents = 0;
 bool gCloseRequested = false;
 bool gCloseDeferred = false;
 void (*gCloseAction)() = nullptr;
+void (*gCloseSave)() = nullptr;
 volatile std::sig_atomic_t gSignalled = 0;
 volatile std::sig_atomic_t gAsking = 0;
 
@@ -66,6 +67,15 @@ using namespace vzp;
 bool CloseRequested() { return gCloseRequested; }
 void SetCloseDeferred(bool deferred) { gCloseDeferred = deferred; }
 void SetCloseAction(void (*action)()) { gCloseAction = action; }
+void SetCloseSave(void (*save)()) { gCloseSave = save; }
+
+void vzp::KeepFilesNow() {
+  if (gCloseDeferred) {
+    if (gCloseSave) gCloseSave();
+  } else if (gCloseAction) {
+    gCloseAction();
+  }
+}
 long PresentCount() { return gPresents; }
 
 void SetAppTitle(const char* title) {

@@ -180,3 +180,12 @@ void InjectKey(int key, bool down) { SetKeyState(key, down); }
 void InjectJoyAxis(int port, float x, float y) { SetPadAxes(port, x, y); }
 void InjectJoyButton(int port, int button, bool down) { SetPadButton(port, button, down); }
 void SetVirtualJoystickCount(int count) { gVirtualPads = std::clamp(count, 0, MAX_PADS); }
+
+const char* VolumeKeyLabel(int key) {
+#ifdef __EMSCRIPTEN__
+  static const char* const kLabels[4] = {"5", "6", "7", "8"};
+#else
+  static const char* const kLabels[4] = {"F5", "F6", "F7", "F8"};
+#endif
+  return key >= VK_F5 && key <= VK_F8 ? kLabels[key - VK_F5] : KeyName(key);
+}

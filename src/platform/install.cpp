@@ -69,6 +69,13 @@ bool MakeFolders(const std::string& path) {
   return IsFolder(path);
 }
 
+std::string ReadmeBeside(const std::string& dataDir) {
+  const std::string tail = "/share/games/varko-zeel";
+  if (dataDir.size() < tail.size() || dataDir.compare(dataDir.size() - tail.size(), tail.size(), tail) != 0) return "";
+  const std::string path = dataDir.substr(0, dataDir.size() - tail.size()) + "/share/doc/varko-zeel/README.md";
+  return FileType(path.c_str()) == 1 ? path : "";
+}
+
 }  // namespace vzp
 
 using namespace vzp;
@@ -84,12 +91,6 @@ const char* DataFolder() {
 }
 
 const char* InstalledReadme() {
-  static const std::string readme = [] {
-    const std::string data = InstalledDataDir();
-    const std::string tail = "/share/games/varko-zeel";
-    if (data.size() < tail.size()) return std::string();
-    const std::string path = data.substr(0, data.size() - tail.size()) + "/share/doc/varko-zeel/README.md";
-    return FileType(path.c_str()) == 1 ? path : std::string();
-  }();
+  static const std::string readme = ReadmeBeside(InstalledDataDir());
   return readme.empty() ? nullptr : readme.c_str();
 }

@@ -29,6 +29,9 @@ void SetCloseDeferred(bool deferred);
 // outside a level (a level-end fade, game over, the credits): run by
 // Present just before the run ends. nullptr: nothing.
 void SetCloseAction(void (*action)());
+// What a close during a level keeps when no frame is left to quit the level
+// in (a browser page going away): the save, as Escape writes it.
+void SetCloseSave(void (*save)());
 
 // Number of Present calls made so far (the harness's frame number).
 long PresentCount();
@@ -114,6 +117,10 @@ enum VirtualKey {
 // their decimal code. KeyFromName is -1 for a name it does not know.
 int KeyFromName(const char* name);
 const char* KeyName(int key);
+// The key that gives the game one of F5 to F8 (the volumes), as the
+// controls card names it: "F5" in a window, "5" in a browser page, which
+// keeps F5 to F8 for itself.
+const char* VolumeKeyLabel(int key);
 
 bool KeyDown(int key);
 int KeyHit(int key);  // presses since the last call for this key, then cleared

@@ -46,7 +46,6 @@
 namespace {
 
 constexpr int MAX_SOUNDS = 4096;
-constexpr int OUT_RATE = 44100;
 // What the game plays. Its sounds are 44.1 kHz mono or stereo; other rates
 // are resampled and extra channels left out, within reason. The longest
 // tune (the credits) runs about two minutes and zone loops grow towards
@@ -57,7 +56,7 @@ constexpr long MIN_RATE = 8000;
 constexpr long MAX_RATE = 192000;
 constexpr int MAX_CHANNELS = 8;
 constexpr long long MAX_SECONDS = 300;
-constexpr long long MAX_FRAMES = MAX_SECONDS * OUT_RATE;
+constexpr long long MAX_FRAMES = MAX_SECONDS * SAMPLE_RATE;
 // Files above this size (about 20 s of music) are decoded when first played.
 constexpr long LONG_FILE_BYTES = 256 * 1024;
 // Decoded long tunes kept beyond those in use: about 270 s of stereo.
@@ -157,7 +156,7 @@ int RightSource(int channels) {
 // Linear interpolation from `rate` to 44.1 kHz.
 int16_t* Resample(const int16_t* src, long long srcFrames, int channels, int rate,
                   long long& outFrames) {
-  outFrames = (srcFrames * OUT_RATE + rate / 2) / rate;
+  outFrames = (srcFrames * SAMPLE_RATE + rate / 2) / rate;
   if (outFrames > MAX_FRAMES) outFrames = MAX_FRAMES;
   if (outFrames <= 0 || srcFrames <= 0) {
     outFrames = 0;
@@ -170,10 +169,10 @@ int16_t* Resample(const int16_t* src, long long srcFrames, int channels, int rat
   }
   for (long long i = 0; i < outFrames; ++i) {
     long long num = i * rate;
-    long long a = num / OUT_RATE;
+    long long a = num / SAMPLE_RATE;
     if (a >= srcFrames) a = srcFrames - 1;
     long long b = std::min(a + 1, srcFrames - 1);
-    float t = static_cast<float>(num % OUT_RATE) / OUT_RATE;
+    float t = static_cast<float>(num % SAMPLE_RATE) / SAMPLE_RATE;
     for (int c = 0; c < channels; ++c) {
       float va = src[a * channels + c], vb = src[b * channels + c];
       out[i * channels + c] = static_cast<int16_t>(std::lrintf(va + (vb - va) * t));
@@ -252,7 +251,7 @@ void Decode(int s) {
   snd.frames = 0;
   // Load opened the file whole and checked its length against the bounds.
   vorbis_info* vi = ov_info(&job->vf, -1);
-  const int rate = vi ? static_cast<int>(vi->rate) : OUT_RATE;
+  const int rate = vi ? static_cast<int>(vi->rate) : SAMPLE_RATE;
   const int outCh = snd.channels;
   long long total = ov_pcm_total(&job->vf, -1);
   if (total < 0) total = 0;
@@ -309,7 +308,7 @@ void Decode(int s) {
   delete job;
   snd.job = nullptr;
 
-  if (rate != OUT_RATE && rate > 0 && total > 0) {
+  if (rate != SAMPLE_RATE && rate > 0 && total > 0) {
     long long outFrames = 0;
     int16_t* out = Resample(buf, total, outCh, rate, outFrames);
     std::free(buf);
@@ -373,7 +372,7 @@ void StartPieces(int s) {
   gSounds[s].state.store(SOUND_DECODING, std::memory_order_relaxed);
   BeginPacked(gPieces, gSounds[s]);
   gPiecesSound = s;
-  while (gPieces.got < OUT_RATE)
+  while (gPieces.got < SAMPLE_RATE)
     if (!StepPacked(gPieces)) return FinishPieces();
 }
 #endif
@@ -541,7 +540,7 @@ const char* Refusal(OggVorbis_File& vf, char* why, size_t size) {
 
 // What is said of a sound once it has a handle, and its channels.
 void Notes(const char* path, const vorbis_info& vi, Opened& o) {
-  if (vi.rate != OUT_RATE) o.notes += Line("varko-zeel: %s: %ld Hz, resampled to 44100 Hz\n", path, vi.rate);
+  if (vi.rate != SAMPLE_RATE) o.notes += Line("varko-zeel: %s: %ld Hz, resampled to %d Hz\n", path, vi.rate, SAMPLE_RATE);
   if (vi.channels > 2)
     o.notes += Line("varko-zeel: %s: %d channels, only left and right are played\n", path, vi.channels);
   o.channels = vi.channels == 1 ? 1 : 2;
@@ -568,7 +567,7 @@ void Open(const char* path, const char* file, Opened& o) {
     if (!refused) vi = *ov_info(&vf, -1);
     const long long total = refused ? 0 : ov_pcm_total(&vf, -1);
     if (tested) ov_clear(&vf);  // (a failed test has cleared it)
-    if (refused || (vi.rate == OUT_RATE && total > 0)) {
+    if (refused || (vi.rate == SAMPLE_RATE && total > 0)) {
       if (refused) {
         o.refused = Line("varko-zeel: %s: %s\n", path, refused);
         std::free(bytes.bytes);

@@ -22,6 +22,9 @@ void NewGamePlayers();           // new-game values for all four (playerControl 
 // in play yet.
 void PlaceNewGamePlayers();
 void LevelStartPlayers();        // steps 1-3 of the level start
+// Player p's computer has left an online game: he leaves play as one out of
+// lives does, his rings gone, steered by nothing.
+void TakeOutOfPlay(int p);
 // One player's part of the frame's update step, in the frame loop's order:
 // input, movement state, motion, terrain.
 void StepPlayer(int p);

@@ -54,10 +54,13 @@ void DrawControlsCard() {
       {"SET B", nullptr, 1, true, 10},     {"", nullptr, 1, false, 0},
   };
   const Row pad[] = {{"PAD", "MOVE STICK OR DPAD", 0, false, 0}, {"", "JUMP A B X OR Y", 0, false, 0}};
+  char music[16], effects[16];
+  std::snprintf(music, sizeof music, "%s %s", VolumeKeyLabel(VK_F5), VolumeKeyLabel(VK_F6));
+  std::snprintf(effects, sizeof effects, "%s %s", VolumeKeyLabel(VK_F7), VolumeKeyLabel(VK_F8));
   const Row rest[] = {
       {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
-      {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {"F5 F6", "MUSIC DOWN UP", 0, false, 0},
-      {"F7 F8", "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
+      {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {music, "MUSIC DOWN UP", 0, false, 0},
+      {effects, "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
       {"F1", "CLOSE THIS CARD", 0, false, 10},
   };
   // Whoever last played with a pad (a handheld has no other) finds its

@@ -21,8 +21,6 @@ int PlayersInGame(int order[4]) {
 
 namespace {
 
-constexpr int LEVEL_WIDTH = 1024;
-constexpr int LEVEL_HEIGHT = 768;
 // The point a camera centres on lies this far right of and below the
 // player's top-left corner.
 constexpr int PLAYER_CENTRE = 23;

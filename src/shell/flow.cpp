@@ -91,8 +91,17 @@ bool PadLost();
 bool PauseWanted();
 }  // namespace
 
+namespace {
+// A level left with no frame to quit it in (a browser page going away)
+// keeps the save that Escape would write.
+void SaveAsEscape() {
+  if (gs.levelNumber > 1) WriteSave();
+}
+}  // namespace
+
 void BeginLevel() {
   SetUpLevel();
+  SetCloseSave(SaveAsEscape);
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
   SetCloseDeferred(true);

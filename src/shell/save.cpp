@@ -20,8 +20,9 @@ bool WriteWhole(const char* target, const void* bytes, int count) {
 }
 
 // The saved fields in file order: the level, the emeralds, then each
-// player's lives, state and device.
-void SaveFields(GameState& s, int32_t* fields[kSaveValues]) {
+// player's lives, state and device (of the live game or of a copy).
+template <typename State>
+void SaveFields(State& s, int32_t* fields[kSaveValues]) {
   int n = 0;
   fields[n++] = &s.levelNumber;
   fields[n++] = &s.emeraldsCollected;
@@ -33,7 +34,8 @@ void SaveFields(GameState& s, int32_t* fields[kSaveValues]) {
 }
 
 // Reads the save file's fields into `into`; false when it cannot be read whole.
-bool ReadSaveInto(GameState& into) {
+template <typename State>
+bool ReadSaveInto(State& into) {
   const int file = ReadFile(kSaveFile);
   if (file == 0) return false;
   int32_t* fields[kSaveValues];

@@ -19,7 +19,7 @@ namespace {
 // The box's third line: where this copy of the game keeps its help.
 void HelpLine(char* out, size_t size) {
 #ifdef __EMSCRIPTEN__
-  std::snprintf(out, size, "Controls and options: press F1 on the title screen");
+  std::snprintf(out, size, "Controls and options: see the page");
 #else
   if (const char* readme = InstalledReadme())
     std::snprintf(out, size, "Controls and options: see %s or man varko-zeel", readme);

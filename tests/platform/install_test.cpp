@@ -57,6 +57,18 @@ TEST_F(Install, DataFolderComesFromTheBinarysPlace) {
   EXPECT_EQ(vzp::InstalledDataDir(), "");
 }
 
+// The question box names the install's README when there is one.
+TEST_F(Install, ReadmeIsFoundBesideTheInstallsData) {
+  Make("usr/share/doc/varko-zeel");
+  std::ofstream(dir_ + "/usr/share/doc/varko-zeel/README.md") << "# Varko Zeel\n";
+  Make("opt/share/doc/varko-zeel/README.md");  // a folder, not the file
+  EXPECT_EQ(vzp::ReadmeBeside(dir_ + "/usr/share/games/varko-zeel"), dir_ + "/usr/share/doc/varko-zeel/README.md");
+  EXPECT_EQ(vzp::ReadmeBeside(dir_ + "/opt/share/games/varko-zeel"), "");
+  EXPECT_EQ(vzp::ReadmeBeside(dir_ + "/usr/share/games/other"), "");
+  EXPECT_EQ(vzp::ReadmeBeside(""), "");
+  EXPECT_EQ(InstalledReadme(), nullptr) << "the test binary is in a build tree";
+}
+
 TEST_F(Install, PlayerFolderFollowsTheXdgRules) {
   const char* const oldXdg = std::getenv("XDG_DATA_HOME");
   const char* const oldHome = std::getenv("HOME");

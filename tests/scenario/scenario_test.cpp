@@ -288,3 +288,26 @@ TEST(Scenario, OnlyTheImageTablesPicturesPlayEveryLevel) {
   EXPECT_NE(full.ReadText("draws.txt").find("DrawFrame imgZoneSky[3][0] -12 0 0"), std::string::npos);
   EXPECT_EQ(full.ReadText("draws.txt").find("DrawFrame imgSkyTL"), std::string::npos);
 }
+
+// --dump-screen puts the screen state into every dump: which screen is up,
+// in the order a start shows them (the blank frames of start-up, the
+// splash, its black second, the title); a plain dump keeps the game state
+// alone, as the tools reading it expect.
+TEST(Scenario, DumpScreenFollowsTheScreensOfAStart) {
+  Harness h;
+  h.WriteText("script.txt", "250 tap Space\n");
+  ASSERT_EQ(h.Run("--seed 4 --answers no --script script.txt --frames 420 --dump-state d.jsonl --dump-every 1 "
+                  "--dump-screen"),
+            0)
+      << h.ReadText("stderr.txt");
+  std::vector<int> shown;  // each screen as it first comes up
+  for (const std::string& line : h.DumpLines("d.jsonl")) {
+    const size_t at = line.find("\"screen\":");
+    ASSERT_NE(at, std::string::npos) << line.substr(0, 80);
+    const int screen = std::atoi(line.c_str() + at + 9);
+    if (shown.empty() || shown.back() != screen) shown.push_back(screen);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 4, 5}));
+  ASSERT_EQ(h.Run("--seed 4 --answers no --frames 3 --dump-state plain.json"), 0);
+  EXPECT_EQ(h.ReadText("plain.json").find("\"screen\""), std::string::npos);
+}

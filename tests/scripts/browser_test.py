@@ -151,17 +151,18 @@ KEYS = {  # code: (key, Windows key code, location)
 }
 
 
-def key(driver, code, down):
+def key(driver, code, down, modifiers=0):
+    # modifiers as the DevTools protocol has them: Alt 1, Ctrl 2, Meta 4, Shift 8
     k, vk, location = KEYS[code]
     driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
         'type': 'keyDown' if down else 'keyUp', 'code': code, 'key': k, 'windowsVirtualKeyCode': vk,
-        'location': location})
+        'location': location, 'modifiers': modifiers})
 
 
-def tap(driver, code):
-    key(driver, code, True)
+def tap(driver, code, modifiers=0):
+    key(driver, code, True, modifiers)
     time.sleep(0.08)
-    key(driver, code, False)
+    key(driver, code, False, modifiers)
     time.sleep(0.08)
 
 
@@ -222,14 +223,15 @@ try:
     check(b['frame'] > a['frame'] + 10 and b['clockFrame'] == a['clockFrame'] and b['playerX'] == a['playerX'],
           'P pauses the level while the frames go on')
     tap(driver, 'KeyP')
-    # The cheat keys: left Shift + left Ctrl + F11, then F11 completes the level.
+    # The cheat keys: left Shift + left Ctrl + F11, then F11 completes the
+    # level; in the page F11 goes to the game only with Ctrl held.
     key(driver, 'ShiftLeft', True)
     key(driver, 'ControlLeft', True)
-    tap(driver, 'F11')
-    key(driver, 'ControlLeft', False)
+    tap(driver, 'F11', 10)
     key(driver, 'ShiftLeft', False)
     check(state(driver)['cheatMode'] == 1, 'left Shift + left Ctrl + F11 switches the cheat keys on')
-    tap(driver, 'F11')
+    tap(driver, 'F11', 2)
+    key(driver, 'ControlLeft', False)
     wait_for(driver, 'return vzState().levelNumber == 2 && vzState().screenBrightness == 255', 30, 'level 2')
     tap(driver, 'Escape')  # quits level 2: the game is saved
     wait_for(driver, "return vzReadFile('/game/save.vrk') !== null", 30, 'the save file')

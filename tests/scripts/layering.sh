@@ -6,8 +6,11 @@
 # found otherwise. Then every call from one module's library into another's
 # must go to a library it links. The layout itself (build/layers.manifest)
 # is written by cmake/modules.cmake from the libraries' links.
-# Last, no include may climb out of its folder ("../"), which would get
-# around the include folders.
+# The state's fields are written only by the modules the field list lets
+# write them: a table of writes, compiled as each module compiles.
+# Last, no include may climb out of its folder ("../") or, from tools,
+# benchmarks and tests, name a path under src/: either would get around the
+# include folders.
 # Usage: layering.sh GAME_BINARY GAME_DIR (the manifest is beside the binary)
 set -u
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,12 +21,13 @@ cxx=c++
 
 declare -A owners  # header -> the libraries it belongs to (a door's header is also its module's own)
 users=()
-declare -A archive includes reach
+declare -A archive includes reach defines
 while read -r kind a b c d; do
   case $kind in
     compiler) cxx=$a ;;
     header) owners[$b]+=" $a " ;;
     user) users+=("$a"); archive[$a]=$b; includes[$a]=$c; reach[$a]=",$d," ;;
+    defines) defines[$a]=$b ;;
   esac
 done < "$manifest"
 
@@ -56,6 +60,41 @@ for user in "${users[@]}"; do
 done
 [ $checked -gt 0 ] || { echo "FAIL: nothing in $manifest"; bad=1; }
 
+# ---- writes to the state ---------------------------------------------------
+# module | statement | compiles: the owner's writes and the listed shared
+# ones do, any other does not, and drawing writes nothing.
+writes='
+objects | gs.enemyX[0] = 1;      | yes
+objects | gs.playerX[0] = 1;     | no
+objects | gs.playerRings[0] = 1; | yes
+player  | gs.playerX[0] = 1;     | yes
+player  | gs.enemyKind[0] = 1;   | no
+player  | gs.levelMap[0] = 1;    | yes
+level   | gs.skyScroll = 1;      | yes
+level   | gs.musicTrack = 1;     | no
+audio   | gs.musicTrack = 1;     | yes
+audio   | gs.levelEnd = 1;       | no
+shell   | gs.levelEnd = 1;       | yes
+shell   | gs.enemyX[0] = 1;      | no
+render  | int v = gs.levelEnd; (void)v; | yes
+render  | gs.levelEnd = 1;       | no
+'
+while IFS='|' read -r module statement want; do
+  module=$(echo $module); want=$(echo $want)
+  [ -z "$module" ] && continue
+  flags=()
+  IFS=, read -ra dirs <<< "${includes[$module]}"
+  for d in "${dirs[@]}"; do [ -n "$d" ] && flags+=("-I$d"); done
+  IFS=, read -ra defs <<< "${defines[$module]:-}"
+  for d in "${defs[@]}"; do [ -n "$d" ] && flags+=("-D$d"); done
+  printf '#include "game/state.h"\nvoid Probe() { %s }\n' "$statement" > "$probe/write.cpp"
+  if "$cxx" -std=c++20 -fsyntax-only "${flags[@]}" "$probe/write.cpp" 2>/dev/null; then got=yes; else got=no; fi
+  if [ $got != "$want" ]; then
+    echo "FAIL: $module: '$statement' compiles: $got, should: $want"
+    bad=1
+  fi
+done <<< "$writes"
+
 # ---- calls -----------------------------------------------------------------
 # Which library defines each symbol, then each library's undefined symbols.
 declare -A definer
@@ -83,6 +122,11 @@ done
 # ---- no climbing out -------------------------------------------------------
 if grep -rn --include='*.cpp' --include='*.h' '^#include "\.\./' "$src/src"; then
   echo "FAIL: includes that leave their folder (above)"
+  bad=1
+fi
+# Nor may the tools, benchmarks and tests name a source file's own path.
+if grep -rn --include='*.cpp' --include='*.h' '^#include ".*src/' "$src/tools" "$src/bench" "$src/tests"; then
+  echo "FAIL: includes of the sources by path (above)"
   bad=1
 fi
 

@@ -90,8 +90,15 @@ status=$?
 [ $status = 2 ] || fail "no data: status $status"
 [ "$(wc -l <"$work/broken.out")" = 1 ] && grep -q "$x/usr/share/games/varko-zeel.*--data DIR" "$work/broken.out" ||
   fail "no data: $(cat "$work/broken.out")"
+# What the message says to do: --data names a folder that holds Data/.
+mkdir -p "$work/elsewhere"
+mv "$work/Data.away" "$work/elsewhere/Data"
+(cd "$work/empty" && "$x/usr/games/varko-zeel" --headless --data "$work/elsewhere" --seed 3 --level 1 --players 1 \
+  --frames 60 --dump-state "$work/elsewhere.json" 2>"$work/elsewhere.err") || fail "--data: $(cat "$work/elsewhere.err")"
+[ -s "$work/elsewhere.err" ] && fail "--data warned: $(cat "$work/elsewhere.err")"
+grep -q '"levelNumber":1,' "$work/elsewhere.json" || fail "--data did not play level 1"
 # Most pictures gone is as broken; one gone still plays, naming it once.
-mv "$work/Data.away" "$x/usr/share/games/varko-zeel/Data"
+mv "$work/elsewhere/Data" "$x/usr/share/games/varko-zeel/Data"
 graphics=$x/usr/share/games/varko-zeel/Data/Graphics
 mkdir "$work/away"
 mv "$graphics"/[a-s]*.png "$work/away/"

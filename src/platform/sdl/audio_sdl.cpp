@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int RATE = 44100;
 SDL_AudioDeviceID gDevice = 0;
 
 void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
@@ -45,7 +44,7 @@ bool TryOpen() {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
-  want.freq = RATE;
+  want.freq = SAMPLE_RATE;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = 1024;

@@ -38,6 +38,15 @@ EM_JS(void, JsToggleFullScreen, (), { VZ.toggleFullScreen(); });
 EM_JS(void, JsAsk, (const char* text, const char* caption), { VZ.ask(UTF8ToString(text), UTF8ToString(caption)); });
 EM_JS(int, JsAnswer, (), { return VZ.answer; });
 EM_JS(int, JsAudioOpen, (), { return VZ.openAudio(); });
+// The touch controls: 0 before the first touch, else 1 | 2 while jump is
+// held, with the stick's position in x and y (-1..1).
+EM_JS(int, JsTouch, (float* x, float* y), {
+  const t = VZ.touch;
+  if (!t.active) return 0;
+  HEAPF32[x >> 2] = t.x;
+  HEAPF32[y >> 2] = t.y;
+  return 1 | (t.jump ? 2 : 0);
+});
 EM_JS(void, JsAudioClose, (), { VZ.closeAudio(); });
 EM_JS(void, JsEnded, (double workMedian, double workWorst, int workFrames),
       { VZ.ended(workMedian, workWorst, workFrames); });
@@ -57,17 +66,64 @@ bool gPadSeen[MAX_PADS] = {};      // which ports the browser has a pad in
 // shoulders, back, start, stick clicks, guide. -1: triggers; 12-15: D-pad.
 const int kPadButton[17] = {0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, -1, -1, -1, -1, 10};
 
+// The browser's own keys stay the browser's: reload, full screen, the
+// tools, the address bar, back, closing the tab. The game never sees them.
+// With Ctrl held (which browsers leave alone) F11 and F12 are the game's
+// developer keys, as they are in a window without it.
+bool BrowserKey(const EmscriptenKeyboardEvent* e) {
+  const char* c = e->code;
+  auto is = [c](const char* name) { return !std::strcmp(c, name); };
+  if (is("F5") || is("F6") || is("F7") || is("F8")) return true;
+  if ((is("F11") || is("F12")) && !e->ctrlKey) return true;
+  if ((e->ctrlKey || e->metaKey) && (is("KeyR") || is("KeyL") || is("KeyW") || is("KeyT") || is("KeyN")))
+    return true;
+  return e->altKey && (is("KeyD") || is("ArrowLeft") || is("ArrowRight"));
+}
+
+// In the page the digit keys 5 to 8 do what F5 to F8 do in a window (the
+// browser keeps F5 to F8).
+int PageKey(const EmscriptenKeyboardEvent* e) {
+  const char* c = e->code;
+  if (!std::strncmp(c, "Digit", 5) && c[5] >= '5' && c[5] <= '8' && !c[6]) return VK_F5 + (c[5] - '5');
+  return VirtualKeyFromWeb(c, e->key);
+}
+
+// A left Alt waits a little before the game sees it, so that Alt+Enter
+// (full screen) never joins or starts anything with set B's jump: it goes
+// on at once when another key follows or when it is let go, else after
+// about six frames.
+double gAltSince = -1;  // when the waiting Alt went down; -1: none waits
+bool gAltSwallowed = false;  // Alt+Enter: this Alt never reaches the game
+void LetAltThrough() {
+  if (gAltSince < 0) return;
+  gAltSince = -1;
+  SetKeyState(VK_LMENU, true);
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if ((!std::strcmp(e->code, "Enter") || !std::strcmp(e->code, "NumpadEnter")) && e->altKey) {
     if (down && !e->repeat) JsToggleFullScreen();
+    gAltSince = -1;
+    gAltSwallowed = true;
     return EM_TRUE;
   }
-  const int vk = VirtualKeyFromWeb(e->code, e->key);
+  if (BrowserKey(e)) return EM_FALSE;
+  const int vk = PageKey(e);
   if (vk <= 0) return EM_FALSE;
+  if (vk == VK_LMENU) {
+    if (down) {
+      if (!e->repeat && !gAltSwallowed) gAltSince = emscripten_get_now();
+    } else {
+      if (!gAltSwallowed) LetAltThrough();
+      gAltSwallowed = false;
+      SetKeyState(VK_LMENU, false);
+    }
+    return EM_TRUE;
+  }
+  if (down) LetAltThrough();
   if (!(down && e->repeat)) SetKeyState(vk, down);  // autorepeat is not a press
-  // The browser's tools stay the browser's too.
-  return std::strcmp(e->code, "F12") ? EM_TRUE : EM_FALSE;
+  return EM_TRUE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -75,10 +131,28 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// The on-screen stick and jump button are a pad of their own, in the last
+// port, from the first touch on.
+constexpr int TOUCH_PORT = MAX_PADS - 1;
+bool gTouchSeen = false;
+
+void SampleTouch() {
+  float x = 0, y = 0;
+  const int t = JsTouch(&x, &y);
+  if (!t) return;
+  if (!gTouchSeen) {
+    gTouchSeen = true;
+    SetPadConnected(TOUCH_PORT, true);
+  }
+  SetPadAxes(TOUCH_PORT, x, y);
+  SetPadButton(TOUCH_PORT, 0, (t & 2) != 0);
+}
+
 void SamplePads() {
+  SampleTouch();
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
   const int count = emscripten_get_num_gamepads();
-  for (int i = 0; i < MAX_PADS; ++i) {
+  for (int i = 0; i < TOUCH_PORT; ++i) {
     EmscriptenGamepadEvent g;
     const bool connected = i < count && emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS &&
                            g.connected;
@@ -138,7 +212,10 @@ void ShowFrame(const uint32_t* argb, int width, int height, int stride) {
   gShown = true;
 }
 
-void PlayPump(long) { SamplePads(); }
+void PlayPump(long) {
+  if (gAltSince >= 0 && emscripten_get_now() - gAltSince > 80.0) LetAltThrough();
+  SamplePads();
+}
 void HarnessPump(long frame) { HeadlessApplyScript(frame); }
 
 // Pacing and Delay: the next frame waits for its time in the callback.
@@ -247,6 +324,10 @@ const Backend& ChooseBackend(bool headless) { return headless ? kWebHarnessBacke
 
 // The page's audio callback asks for the next frameCount stereo frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebMixAudio(int16_t* out, int frameCount) { MixAudio(out, frameCount); }
+
+// The page is going away: the files as closing the window would leave
+// them, the save of a level in play included; the page then keeps them.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebLeavePage() { vzp::KeepFilesNow(); }
 
 // The game state as --dump-state writes it, for the page's tests
 // (window.vzState()); valid until the next call.
