@@ -21,9 +21,10 @@ cd "$data" || exit 1
 
 # One line a run: level players N seed. Every level once with its own count
 # of players and N; every level once more with four players and N = 8.
+# The sanitizer build (three times slower to start) keeps the first round.
 for level in $(seq 1 61); do
   echo "$level $((1 + level % 4)) $((1 + level % 8)) $level"
-  echo "$level 4 8 $((level + 100))"
+  [ -n "${VZ_SANITIZED:-}" ] || echo "$level 4 8 $((level + 100))"
 done >"$work/runs"
 
 run() {
@@ -52,5 +53,5 @@ for level in 5 12 61; do
   cmp -s "$work/sound.0" "$work/sound.8" || { echo "FAIL: level $level: the sounds differ when frames are stepped again"; fail=1; }
   [ -s "$work/sound.0" ] || { echo "FAIL: level $level: no sound at all"; fail=1; }
 done
-[ $fail = 0 ] && echo "sync test: 122 runs over 61 levels at $frames frames, logs equal on 3 levels"
+[ $fail = 0 ] && echo "sync test: $(wc -l <"$work/runs") runs over 61 levels at $frames frames, logs equal on 3 levels"
 exit $fail
