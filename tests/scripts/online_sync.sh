@@ -30,12 +30,12 @@ done >"$work/runs"
 run() {
   local level=$1 players=$2 back=$3 seed=$4
   if ! "$game" --headless --answers no,no --seed "$seed" --level "$level" --players "$players" \
-      --sync-test "$back" --frames "$frames" --check-ranges >"$work/out.$level.$players.$back" 2>&1; then
+      --sync-test "$back" --frames "$frames" --check-ranges >"$work/out.$level.$players.$back.$seed" 2>&1; then
     echo "FAIL: $game --headless --answers no,no --seed $seed --level $level --players $players --sync-test $back --frames $frames --check-ranges"
-    cat "$work/out.$level.$players.$back"
+    cat "$work/out.$level.$players.$back.$seed"
     return 1
   fi
-  grep -q "all equal" "$work/out.$level.$players.$back" || { echo "FAIL: no verdict for level $level"; return 1; }
+  grep -q "all equal" "$work/out.$level.$players.$back.$seed" || { echo "FAIL: no verdict for level $level"; return 1; }
 }
 export -f run
 export game frames work
