@@ -797,6 +797,7 @@ void RunOnlineSession(int firstLevel, int players) {
   s.startedUs = tick;
   long shown = 0;
   int64_t finishedAt = 0;
+  int32_t musicRests = 0;
   for (;;) {
     Pump(s);
     if (s.leaving) {
@@ -880,6 +881,12 @@ void RunOnlineSession(int firstLevel, int players) {
       gCore.RestartAt(gCore.Now());
       tick = RealMicros();
       continue;
+    }
+    // The music rests while the game is paused, as at one computer.
+    if (gCore.Rules().paused != musicRests) {
+      musicRests = gCore.Rules().paused;
+      SetChannelVolume(gs.musicChannel, musicRests ? 0.0f : 0.8f);
+      SetChannelVolume(gs.musicLoopChannel, musicRests ? 0.0f : 0.8f);
     }
     UpdateMusic();
     HandleVolumeKeys();
