@@ -1,17 +1,20 @@
 // The sound layer's costs: mixing (goal: 32 channels for one second of sound
-// in under 1% of a core) and Vorbis decoding throughput, alone and on the
-// worker pool.
+// in under 1% of a core), the limiter's share of it (at most 5%, working on
+// every frame) and Vorbis decoding throughput, alone and on the worker pool.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ogg_encoder.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 
@@ -28,67 +31,32 @@ const std::string& ClipPath() {
     std::string p = (std::filesystem::temp_directory_path() /
                      ("vz_audio_bench_" + std::to_string(getpid()) + ".ogg"))
                         .string();
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, kRate, 0.5f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_packet h0, h1, h2, op;
-    ogg_page og;
-    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
-    ogg_stream_packetin(&os, &h0);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    auto page = [&] {
-      std::fwrite(og.header, 1, og.header_len, f);
-      std::fwrite(og.body, 1, og.body_len, f);
-    };
-    while (ogg_stream_flush(&os, &og)) page();
+    oggenc::Settings set;
+    set.channels = 2;
+    set.rate = kRate;
+    set.quality = 0.5f;
+    set.serial = 7;
     uint32_t noise = 1;
-    const int frames = kClipSeconds * kRate;
-    for (int at = 0; at <= frames; at += 1024) {
-      const int n = std::min(1024, frames - at);
-      if (n > 0) {
-        float** buf = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; ++i) {
-          const double t = static_cast<double>(at + i) / kRate;
-          noise = noise * 1664525u + 1013904223u;
-          const double hiss = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.05;
-          const double chord = 0.2 * std::sin(2 * kPi * 220 * t) + 0.15 * std::sin(2 * kPi * 277 * t) +
-                               0.1 * std::sin(2 * kPi * 330 * t * (1 + 0.01 * std::sin(t)));
-          buf[0][i] = static_cast<float>(chord + hiss);
-          buf[1][i] = static_cast<float>(0.8 * chord - hiss);
-        }
+    auto source = [&](long long frame, int count, float* const* out) {
+      for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(frame + i) / kRate;
+        noise = noise * 1664525u + 1013904223u;
+        const double hiss = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.05;
+        const double chord = 0.2 * std::sin(2 * kPi * 220 * t) + 0.15 * std::sin(2 * kPi * 277 * t) +
+                             0.1 * std::sin(2 * kPi * 330 * t * (1 + 0.01 * std::sin(t)));
+        out[0][i] = static_cast<float>(chord + hiss);
+        out[1][i] = static_cast<float>(0.8 * chord - hiss);
       }
-      vorbis_analysis_wrote(&vd, n);
-      while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-          ogg_stream_packetin(&os, &op);
-          while (ogg_stream_pageout(&os, &og)) page();
-        }
-      }
-      if (n <= 0) break;
-    }
-    while (ogg_stream_flush(&os, &og)) page();
+    };
+    std::vector<unsigned char> bytes;
+    if (!oggenc::Encode(kClipSeconds * kRate, source, set, bytes)) std::abort();
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
     std::fclose(f);
     static struct Remove {
       std::string p;
       ~Remove() { std::remove(p.c_str()); }
     } remove{p};
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return p;
   }();
   return path;
@@ -122,6 +90,70 @@ void BM_MixOneSecond32Channels(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixOneSecond32Channels)->Unit(benchmark::kMillisecond);
+
+// What the limiter costs: the same 32 channels mixed for three seconds, quiet
+// (the sum under the knee: the limiter rests), a little over the knee now
+// and then (as in play: soundcheck's renders have it at work for 1-10% of
+// the time), and far over it all along. The mixing is the
+// same; the difference is the limiter's.
+void BM_LimiterShareOfMixing(benchmark::State& state) {
+  constexpr int kSeconds = 3;
+  auto noise = [](int amplitude, int loudFrames) {
+    std::vector<int16_t> s(kSeconds * kRate * 2);
+    uint32_t x = 9;
+    for (size_t i = 0; i < s.size(); ++i) {
+      x = x * 1664525u + 1013904223u;
+      const int a = static_cast<int>(i / 2) < loudFrames ? amplitude : 400;
+      s[i] = static_cast<int16_t>(static_cast<int>((x >> 16) % (2 * a + 1)) - a);
+    }
+    return CreateSound(s.data(), kSeconds * kRate, 1);
+  };
+  for (int c = 1; c <= 256; ++c) StopChannel(c);
+  // In play the sum goes a dB or two over the knee now and then: so loud
+  // for 20 ms of every 3 s; with its return the limiter is at work about a
+  // tenth of the time, as in the busiest render of scripts/soundcheck.
+  const int quiet = noise(400, 0), play = noise(2600, kRate / 50), loud = noise(12000, kSeconds * kRate);
+  std::vector<int16_t> out(kRate * 2);  // a second at a time
+  auto second = [&](int sound) {
+    int channels[32];
+    for (int i = 0; i < 32; ++i) {
+      channels[i] = PlaySound(sound);
+      SetChannelPan(channels[i], -1.0f + static_cast<float>(i) / 16.0f);
+    }
+    // This thread's own time: the other cores' load does not count.
+    auto cpu = [] {
+      timespec t;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    const double t0 = cpu();
+    for (int k = 0; k < 4 * kSeconds; ++k) MixAudio(out.data(), kRate / 4);
+    const double s = cpu() - t0;
+    for (int c : channels) StopChannel(c);
+    MixAudio(out.data(), 4096);  // the limiter comes to rest
+    benchmark::DoNotOptimize(out.data());
+    return s;
+  };
+  double q = 0, p = 0, l = 0;
+  long long working = 0, frames = 0;
+  for (auto _ : state) {
+    q += second(quiet);
+    const MixerStats before = GetMixerStats();
+    p += second(play);
+    const MixerStats after = GetMixerStats();
+    working += after.working - before.working;
+    frames += after.frames - before.frames;
+    l += second(loud);
+  }
+  state.counters["play_at_work"] = frames ? static_cast<double>(working) / static_cast<double>(frames) : 0.0;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["quiet_ms"] = 1e3 * q / n / kSeconds;  // a second of mixing
+  state.counters["play_ms"] = 1e3 * p / n / kSeconds;
+  state.counters["loud_ms"] = 1e3 * l / n / kSeconds;
+  state.counters["limiter_share"] = p > 0 ? std::max(0.0, (p - q) / p) : 0.0;
+  state.counters["limiter_share_always"] = l > 0 ? std::max(0.0, (l - q) / l) : 0.0;
+}
+BENCHMARK(BM_LimiterShareOfMixing)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // One sound decoded by itself (the thread that asks for it decodes it when
 // no worker has begun). Sounds are never freed, hence the fixed counts.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/extra_art.h"
 #include "game/state.h"
 #include "platform/platform.h"
 
@@ -204,6 +205,7 @@ void PrefetchAssets() {
     std::snprintf(path, sizeof path, "Data/Graphics/%s", image.file);
     PrefetchImage(path, image.frameWidth, image.frameHeight, 0, image.frames, 0, blue ? 0 : 255, blue ? 255 : 0);
   }
+  PrefetchExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     PrefetchSound(path);
@@ -233,12 +235,23 @@ void LoadAssets() {
     EndRun(2);
   }
   LoadZoneSkies();
+  LoadExtraArt();
   for (const SoundRow& sound : kSounds) {
     std::snprintf(path, sizeof path, "Data/%s", sound.file);
     *sound.handle = LoadSound(path, sound.loop);
     if (*sound.handle) NameSound(*sound.handle, sound.name);
     // The music volume setting turns the tunes up and down, the effects one the rest.
     if (*sound.handle && std::strncmp(sound.name, "music", 5) == 0) SetSoundGroup(*sound.handle, SOUND_MUSIC);
+  }
+  // Several plays of one kind of effect at once share one level (moves,
+  // rings, hurts); a player's next jump, ring or roll takes over from the
+  // last one rather than piling on.
+  for (int e = 0; e < 16; ++e) {
+    int kind = 0;
+    if (e == SFX_SPIN || e == SFX_SLIDE || e == SFX_SPRING) kind = sfx[SFX_JUMP];
+    if (e == SFX_RINGOUT || e == SFX_ALLRINGS) kind = sfx[SFX_RING];
+    if (e == SFX_DEFEAT) kind = sfx[SFX_SPIKE];
+    SetSoundVoicing(sfx[e], e == SFX_JUMP || e == SFX_RING || e == SFX_SPIN ? VOICE_TAKES_OVER : VOICE_GROUPED, kind);
   }
 
   // Every game table starts zeroed; the per-game and per-level resets give

@@ -25,8 +25,9 @@ namespace {
 constexpr int MAX_FILE = 8192;
 std::string gPath;  // the settings file in use; empty: none
 
+// `what` is the user's text: cut short in the message.
 void Fail(char* error, int size, const char* fmt, const char* what) {
-  if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), fmt, what);
+  if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), fmt, Shown(what ? what : "").c_str());
 }
 
 // Keys the game itself reads on these screens cannot be bound.
@@ -104,25 +105,27 @@ bool ReadAll(const char* path, std::string& text, bool& tooBig) {
   return true;
 }
 
-// Every line of the text into s; false with "line N: why" on the first bad one.
-bool ParseText(const std::string& text, Settings& s, char* error, int size) {
+// Every good line of the text into s. Returns the number of bad lines; the
+// first one's "line N: why" goes into error.
+int ParseText(const std::string& text, Settings& s, char* error, int size) {
   size_t pos = 0;
+  int bad = 0;
   for (int line = 1; pos < text.size(); ++line) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     const std::string one = text.substr(pos, end - pos);
     pos = end + 1;
     char why[160];
+    bool ok = true;
     if (one.find('\0') != std::string::npos) {
-      std::snprintf(error, static_cast<size_t>(size), "line %d: not text", line);
-      return false;
+      std::snprintf(why, sizeof why, "not text");
+      ok = false;
+    } else {
+      ok = ParseSettingLine(one.c_str(), s, why, sizeof why);
     }
-    if (!ParseSettingLine(one.c_str(), s, why, sizeof why)) {
-      std::snprintf(error, static_cast<size_t>(size), "line %d: %s", line, why);
-      return false;
-    }
+    if (!ok && bad++ == 0) std::snprintf(error, static_cast<size_t>(size), "line %d: %s", line, why);
   }
-  return true;
+  return bad;
 }
 
 }  // namespace
@@ -207,28 +210,45 @@ void LoadSettings() {
           : options.headless              ? ""
                                           : kSettingsFile;
   if (!gPath.empty()) {
+    RemoveStaleTemps(gPath.c_str());
     std::string text;
     bool tooBig = false;
     if (!ReadAll(gPath.c_str(), text, tooBig)) {
       if (FileType(gPath.c_str()) == 0) SaveSettings();
+    } else if (tooBig) {
+      // Not a file the game wrote: left as it is, and not written over.
+      std::fprintf(stderr,
+                   "varko-zeel: %s is larger than %d bytes; it is left as it is and the default settings are "
+                   "used, unsaved\n",
+                   gPath.c_str(), MAX_FILE);
+      gPath.clear();
     } else {
-      Settings read = gSettings;
       char why[200];
-      bool ok = !tooBig && ParseText(text, read, why, sizeof why);
-      if (tooBig) std::snprintf(why, sizeof why, "larger than %d bytes", MAX_FILE);
-      if (ok) {
-        gSettings = read;
-      } else {
-        std::fprintf(stderr, "varko-zeel: %s is damaged (%s); using the default settings and writing them back\n",
-                     gPath.c_str(), why);
-        SaveSettings();
+      const int bad = ParseText(text, gSettings, why, sizeof why);
+      if (bad > 0) {
+        // The good lines are kept; the file as it was is kept aside before
+        // the settings are written back whole.
+        const std::string aside = gPath + ".bad";
+        if (ReplaceFile(aside.c_str(), text.data(), static_cast<int>(text.size()))) {
+          std::fprintf(stderr,
+                       "varko-zeel: %s %s (%d bad line%s left out, the others kept); the file as it was is "
+                       "saved as %s\n",
+                       gPath.c_str(), why, bad, bad == 1 ? "" : "s", aside.c_str());
+          SaveSettings();
+        } else {
+          std::fprintf(stderr,
+                       "varko-zeel: %s %s (%d bad line%s left out, the others kept); no copy can be kept in %s, "
+                       "so the file is left as it is and not written\n",
+                       gPath.c_str(), why, bad, bad == 1 ? "" : "s", aside.c_str());
+          gPath.clear();
+        }
       }
     }
   }
   for (const std::string& line : options.settings) {
     char why[200];
     if (!ParseSettingLine(line.c_str(), gSettings, why, sizeof why)) {
-      std::fprintf(stderr, "varko-zeel: --%s: %s\n", line.substr(0, line.find(' ')).c_str(), why);
+      std::fprintf(stderr, "varko-zeel: --%s: %s\n", Shown(line.substr(0, line.find(' '))).c_str(), why);
       EndRun(2);
     }
   }

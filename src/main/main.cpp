@@ -1,5 +1,8 @@
 // Varko Zeel: parses the command line and hands over to the game.
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <system_error>
 
 #include "game/assets.h"
 #include "game/ranges.h"
@@ -43,21 +46,31 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, options);
   if (parsed == 1) return 0;
   if (parsed != 0) return 2;
-  InitGameState();
-  InitScreenState();
-  // A broken install ends here, before any window or box opens.
-  SetStartCheck(GameDataPresent);
-  PlatformStart(options);
-  SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
-  if (options.checkRanges) SetFrameHook(CheckFrame);
-  if (options.syncTest >= 0) RunGameWith(RunSyncTest);
+  // Out of memory or threads (a run under a small address-space limit):
+  // said plainly, never an abort.
+  try {
+    InitGameState();
+    InitScreenState();
+    // A broken install ends here, before any window or box opens.
+    SetStartCheck(GameDataPresent);
+    PlatformStart(options);
+    SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
+    if (options.checkRanges) SetFrameHook(CheckFrame);
+    if (options.syncTest >= 0) RunGameWith(RunSyncTest);
 #ifndef __EMSCRIPTEN__
-  if (options.host || !options.join.empty()) RunGameWith(RunOnlineSession);
+    if (options.host || !options.join.empty()) RunGameWith(RunOnlineSession);
 #else
-  if (options.host || !options.join.empty()) {
-    std::fprintf(stderr, "varko-zeel: online play is not in the browser's game yet\n");
-    return 2;
-  }
+    if (options.host || !options.join.empty()) {
+      std::fprintf(stderr, "varko-zeel: online play is not in the browser's game yet\n");
+      return 2;
+    }
 #endif
-  RunGame();
+    RunGame();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "varko-zeel: out of memory\n");
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "varko-zeel: %s\n", e.what());
+  }
+  return 2;
 }

@@ -22,6 +22,20 @@ struct AheadJob {
 // the thread that shows the frames (nor the display's server).
 void BackgroundThread();
 
+// Starts a detached worker thread running fn(arg) with a small stack (the
+// loaders need little; the default 8 MB each would take the address space
+// of a game run under a limit). False with a message when it cannot be
+// made: the caller carries on with the workers it has, or none.
+bool StartWorker(void (*fn)(void*), void* arg);
+
+// From now on at most `most` more worker threads are started, as on a
+// machine that can start no more (tests of the loads without them).
+void CapWorkerThreads(unsigned most);
+
+// Worker threads a pool may start: a core is left to the caller, and never
+// more than `most` (each costs address space, not only a core).
+unsigned WorkerBudget(unsigned most);
+
 // A few worker threads, leaving a core to the caller; they end when the
 // queue is empty and start again for later jobs. Never freed: a worker may
 // still be at it when the process ends. In the browser (no threads) Add does

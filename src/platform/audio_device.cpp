@@ -30,6 +30,7 @@ std::FILE* gWav = nullptr;
 long long gWavFrames = 0;
 bool gWavFailed = false;  // a write to --audio-out fell short
 int16_t gBlock[BLOCK * 2];
+MixerStats gStatsBase;  // the mixer's figures when the sound started
 
 void Put32(unsigned char* p, uint32_t v) {
   p[0] = v & 0xff;
@@ -58,6 +59,7 @@ void AudioStart(bool headless) {
   gStarted = true;
   gBaseMs = MilliSecs();
   gMixedFrames = 0;
+  gStatsBase = GetMixerStats();
   if (!headless) {
     gDevice = DeviceAudioOpen();
     return;
@@ -105,6 +107,20 @@ bool AudioFinish() {
       std::fprintf(stderr, "varko-zeel: cannot write %s: %s\n", GetRunOptions().audioOut.c_str(),
                    std::strerror(errno));
     gWav = nullptr;
+    const std::string& stats = GetRunOptions().mixStats;
+    if (!stats.empty()) {
+      // Since the run's start (the mixer's figures are the process's).
+      const MixerStats m = GetMixerStats();
+      std::FILE* f = std::fopen(stats.c_str(), "w");
+      const bool wrote = f && std::fprintf(f, "frames %lld\npeak_in %.1f\nover_1db %lld\nover_3db %lld\nleast_gain %.6f\nworking %lld\n",
+                                           m.frames - gStatsBase.frames, static_cast<double>(m.peakIn),
+                                           m.over1dB - gStatsBase.over1dB, m.over3dB - gStatsBase.over3dB,
+                                           static_cast<double>(m.leastGain), m.working - gStatsBase.working) > 0;
+      if (!f || std::fclose(f) != 0 || !wrote) {
+        std::fprintf(stderr, "varko-zeel: cannot write %s\n", stats.c_str());
+        ok = false;
+      }
+    }
   }
   gStarted = false;  // a later AudioStart begins afresh
   return ok;

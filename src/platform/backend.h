@@ -59,15 +59,25 @@ void LoseFocus();
 // frame it took effect, after a header of "#!" lines (seed, answers,
 // settings, the direct start) that --replay FILE reads back.
 void RecorderStart(const RunOptions& options);
-void RecorderFinish();
+// Ends the recording with its end line (the frame count and the hash of the
+// state then; none for frames < 0) and closes it; false with a message when
+// anything written was lost.
+bool RecorderFinish(long frames = -1, uint64_t hash = 0);
 bool Recording();
 void RecordEvent(const char* fmt, ...) __attribute__((format(printf, 1, 2)));  // "F " is put in front
 void RecordDirective(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // --replay FILE: the header's seed, answers, settings and direct start go
 // into options and the file becomes the script. False (message printed)
-// when the file cannot be read.
+// when the file cannot be read, has no header or (unless --frames is
+// given) no end line.
 bool PrepareReplay(RunOptions& options);
 bool Replaying();
+// At the end of a replay: whether it ended on the recorded frame with the
+// recorded state (true when there is nothing to compare, or the run was
+// stopped short by --frames); false with a message otherwise.
+bool ReplayEndedAsRecorded(long frames, uint64_t hash);
+// The recorded last frame of the replay being played; -1 when none.
+long ReplayEndFrames();
 
 // ---- where pictures and sounds are read from ---------------------------------
 
@@ -156,13 +166,16 @@ extern bool gDrawLogActive;
 inline bool DrawLogActive() { return gDrawLogActive; }
 void UpdateDrawLogActive();
 
-enum ScriptKind { SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON, SCRIPT_PLUG, SCRIPT_UNPLUG, SCRIPT_UNFOCUS, SCRIPT_CLOSE };
+enum ScriptKind : uint8_t {
+  SCRIPT_KEY, SCRIPT_AXIS, SCRIPT_BUTTON, SCRIPT_PLUG, SCRIPT_UNPLUG, SCRIPT_UNFOCUS, SCRIPT_CLOSE
+};
 
+// 16 bytes: a long replay is held in memory whole, about the size of its file.
 struct ScriptEvent {
-  long frame = 0;
+  int32_t frame = 0;
   ScriptKind kind = SCRIPT_KEY;
-  int code = 0;   // key code, or port for axis and button
-  int button = 0;
+  uint8_t code = 0;  // key code (1-255), or port for axis and button
+  uint8_t button = 0;
   bool down = false;
   float x = 0, y = 0;
 };

@@ -3,6 +3,10 @@
 // closing the window.
 #include <signal.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <sys/prctl.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -34,6 +38,18 @@ void OnEndSignal(int) {
 }
 std::string gTitle = "Varko Zeel";
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// SDL shows the question box from a forked child. Ending the game (a
+// signal, above) must not leave the box behind on the screen: the child is
+// told to die with the game, and one whose game is gone already goes at once.
+pid_t gAskingPid = 0;
+void InBoxChild() {
+  if (!gAsking) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != gAskingPid) _exit(0);
+}
+#endif
+
 }  // namespace
 
 void RequestClose() {
@@ -54,6 +70,11 @@ void CatchEndSignals() {
   }
   // A warning into a closed pipe must not end the game.
   signal(SIGPIPE, SIG_IGN);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static bool once = false;
+  if (!once) pthread_atfork(nullptr, nullptr, InBoxChild);
+  once = true;
+#endif
 }
 
 const Backend* gBackend = &kHeadlessBackend;
@@ -154,6 +175,9 @@ void RunFrames(void (*step)()) {
 
 int AskYesNoCancel(const char* text) {
   if (gSignalled) EndRun(0);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  gAskingPid = getpid();
+#endif
   gAsking = 1;
   const int answer = ActiveBackend().ask(text ? text : "", gTitle.c_str());
   gAsking = 0;

@@ -1,12 +1,17 @@
 // Files, relative to the working folder: a small handle table over stdio.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -21,6 +26,17 @@ struct File {
 };
 
 File gFiles[MAX_FILES + 1];  // handle N is gFiles[N]; 0 is "none"
+
+// When this run began, as file times go: set before main by the first use.
+const timespec& RunStart() {
+  static const timespec start = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+  }();
+  return start;
+}
+[[maybe_unused]] const timespec& gRunStartTaken = RunStart();
 
 File* Get(int file) {
   if (file < 1 || file > MAX_FILES || !gFiles[file].f) return nullptr;
@@ -158,4 +174,48 @@ bool ReplaceFile(const char* path, const void* data, int count) {
   ok = ok && fchmodat(AT_FDCWD, temp, 0644, 0) == 0 && rename(temp, path) == 0;
   if (!ok) unlink(temp);
   return ok;
+}
+
+void RemoveStaleTemps(const char* path) {
+  if (!path || !*path) return;
+  const std::string whole = path;
+  const size_t slash = whole.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+  const std::string prefix = (slash == std::string::npos ? whole : whole.substr(slash + 1)) + ".";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const timespec& start = RunStart();
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    // mkstemp's six characters, exactly.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool temp = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      temp = temp && std::isalnum(static_cast<unsigned char>(name[i]));
+    if (!temp) continue;
+    const std::string file = dir + "/" + name;
+    struct stat st;
+    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A game running beside this one may be writing its file now.
+    const bool older = st.st_mtim.tv_sec < start.tv_sec ||
+                       (st.st_mtim.tv_sec == start.tv_sec && st.st_mtim.tv_nsec < start.tv_nsec);
+    if (older) unlink(file.c_str());
+  }
+  closedir(d);
+}
+
+bool HoldFolderLock(const char* folder) {
+#ifdef __EMSCRIPTEN__
+  (void)folder;
+  return true;  // one page, one game
+#else
+  if (!folder) return false;
+  // Never closed: the lock lasts until the process ends.
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to lock: nothing can be saved there either
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  const bool taken = errno == EWOULDBLOCK;
+  close(fd);
+  return !taken;
+#endif
 }

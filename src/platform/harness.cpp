@@ -2,6 +2,9 @@
 // harness outputs (draw log, sound log, state dumps, screenshot, frame
 // times). The flags and formats are relied on by scripts and tools outside
 // the game, so they change only together with them.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -13,7 +16,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/audio_seam.h"
 #include "platform/backend.h"
@@ -69,6 +74,7 @@ const char* const kUsage =
     "  --sound-log FILE      every sound call, one a line\n"
     "  --log-frames A-B      log only frames A to B\n"
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
+    "  --mix-stats FILE      with --audio-out: what the mixer's limiter did\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
     "  --sync-test N         with --level: play on random input, stepping the last\n"
     "                        N frames (1-8) again at every frame, and fail unless\n"
@@ -89,15 +95,8 @@ const char* const kUsage =
     "                        on a value out of range or an allocation during play\n"
     "  --help, --version\n";
 
-// 64 bits wherever the game runs (a browser's long has 32).
 bool ParseLong(const char* text, long long min, long long max, long long& out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno || *end || v < min || v > max) return false;
-  out = v;
-  return true;
+  return ParseWholeNumber(text, min, max, out);
 }
 
 bool ParseAnswers(const char* text, std::vector<int>& out) {
@@ -156,6 +155,24 @@ void WriteDump(std::FILE* f) {
     std::fprintf(f, "{\"frame\":%ld,\"millisecs\":%d}", PresentCount(), MilliSecs());
 }
 
+// FNV-1a over the state as --dump-state writes it (the game's state only,
+// whatever the run dumps): what a replay's end line holds.
+uint64_t StateHash() {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* f = open_memstream(&text, &size);
+  if (!f) return 0;
+  const bool screen = gOptions.dumpScreen;
+  gOptions.dumpScreen = false;
+  WriteDump(f);
+  gOptions.dumpScreen = screen;
+  std::fclose(f);
+  uint64_t h = 14695981039346656037ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+  std::free(text);
+  return h;
+}
+
 }  // namespace
 
 void WriteStateDump(std::FILE* f) { WriteDump(f); }
@@ -203,11 +220,31 @@ void HarnessAfterPresent(long frame) {
   if (gPresentPump) gPresentPump();
   if (gFrameHook) gFrameHook(frame);
   if (gOptions.frames >= 0 && frame >= gOptions.frames) EndRun(0);
+  // A replay that should have ended during the frame before has gone its
+  // own way: it ends, and says so.
+  const long end = ReplayEndFrames();
+  if (end >= 0 && frame > end) EndRun(0);
 }
 
 }  // namespace vzp
 
 using namespace vzp;
+
+// 64 bits wherever the game runs (a browser's long has 32).
+bool ParseWholeNumber(const char* text, long long min, long long max, long long& out) {
+  if (!text || !*text || std::isspace(static_cast<unsigned char>(*text))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno || *end || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::string Shown(const std::string& value) {
+  constexpr size_t kMost = 80;
+  return value.size() <= kMost ? value : value.substr(0, kMost) + "...";
+}
 
 void SoundLog(const char* fmt, ...) {
   if (!gSoundLog || !FrameLogged(PresentCount())) return;
@@ -238,7 +275,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       return true;
     };
     auto bad = [&](const char* why) {
-      std::fprintf(stderr, "varko-zeel: %s %s (see --help)\n", arg.c_str(), why);
+      std::fprintf(stderr, "varko-zeel: %s %s (see --help)\n", Shown(arg).c_str(), why);
       return 2;
     };
     long long n = 0;
@@ -273,7 +310,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       (arg == "--record" ? out.recordFile : out.replayFile) = value;
     } else if (arg == "--seed") {
-      if (!takesValue("N") || !ParseLong(value.c_str(), -2147483648LL, 4294967295LL, n))
+      if (!takesValue("N") || !ParseLong(value.c_str(), kSeedMin, kSeedMax, n))
         return bad("needs a whole number");
       out.haveSeed = true;
       out.seed = static_cast<uint32_t>(n);
@@ -316,6 +353,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--audio-out") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.audioOut = value;
+    } else if (arg == "--mix-stats") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      out.mixStats = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
     } else if (arg == "--sync-test") {
@@ -359,7 +399,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.frameTimes = value;
     } else {
-      std::fprintf(stderr, "varko-zeel: unknown option %s (see --help)\n", argv[i]);
+      std::fprintf(stderr, "varko-zeel: unknown option %s (see --help)\n", Shown(argv[i]).c_str());
       return 2;
     }
   }
@@ -382,16 +422,78 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   return 0;
 }
 
-void PlatformStart(const RunOptions& options) {
-  gOptions = options;
-  gStarted = true;
+void SetUpMemory() {
 #ifdef __GLIBC__
   // The start-up's loading threads would grow their heaps in many small
   // steps, and each step holds the address space's lock that every thread's
   // mapping waits for (the window's first frame too): large steps instead.
   // Address space only; pages still count once written.
   mallopt(M_TOP_PAD, 32 << 20);
+  // One heap for every thread: each further one reserves 64 to 128 MB of
+  // address space, which a game run under a limit cannot spare. The loading
+  // threads allocate little but their large buffers, which are mapped on
+  // their own anyway.
+  mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+namespace {
+
+// Descriptors 0-2 closed at start (`2>&-`) would be taken by the first
+// files opened, and warnings would land in an output file.
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got >= 0 && got != fd) close(got);  // (cannot happen: the lowest free one is taken)
+  }
+}
+
+// Whether two paths name one file: the same file on the disk, or the same
+// name for one not made yet.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b;
+}
+
+// A file read and written in one run, or written twice, would be lost
+// (an output is emptied when it opens): refused before anything is opened.
+bool OutputsApart(const RunOptions& o) {
+  const std::pair<const char*, const std::string*> inputs[] = {
+      {"--replay", &o.replayFile}, {"--script", &o.scriptFile}, {"--settings", &o.settingsFile}};
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--record", &o.recordFile},    {"--dump-state", &o.dumpState}, {"--screenshot", &o.screenshot},
+      {"--draw-log", &o.drawLog},     {"--sound-log", &o.soundLog},   {"--audio-out", &o.audioOut},
+      {"--frame-times", &o.frameTimes}};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    for (const auto& in : inputs)
+      if (SameFile(*in.second, *outputs[i].second)) {
+        std::fprintf(stderr, "varko-zeel: %s and %s name the same file (%s): it would be lost\n", in.first,
+                     outputs[i].first, Shown(*in.second).c_str());
+        return false;
+      }
+    for (size_t j = i + 1; j < std::size(outputs); ++j)
+      if (SameFile(*outputs[i].second, *outputs[j].second)) {
+        std::fprintf(stderr, "varko-zeel: %s and %s name the same file (%s)\n", outputs[i].first,
+                     outputs[j].first, Shown(*outputs[i].second).c_str());
+        return false;
+      }
+  }
+  return true;
+}
+
+}  // namespace
+
+void PlatformStart(const RunOptions& options) {
+  OpenStandardDescriptors();
+  gOptions = options;
+  gStarted = true;
+  SetUpMemory();
+  // Over a file-size limit a write fails (and says so) instead of ending the
+  // game on the spot with a half-written file.
+  signal(SIGXFSZ, SIG_IGN);
   // Relative paths, the data folder's included, are taken from where the
   // process started, so that a second start (tests) finds the same places.
   static std::string base;
@@ -408,6 +510,7 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.drawLog);
   absolute(gOptions.soundLog);
   absolute(gOptions.audioOut);
+  absolute(gOptions.mixStats);
   absolute(gOptions.frameTimes);
   absolute(gOptions.assetsDir);
   absolute(gOptions.settingsFile);
@@ -416,6 +519,11 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.hashLog);
   absolute(gOptions.inputLog);
   absolute(gOptions.inputsFile);
+  if (!OutputsApart(gOptions)) std::exit(2);
+  if (!gOptions.settingsFile.empty() && FileType(gOptions.settingsFile.c_str()) == 2) {
+    std::fprintf(stderr, "varko-zeel: --settings %s is a folder, not a file\n", Shown(gOptions.settingsFile).c_str());
+    std::exit(2);
+  }
   if (!PrepareReplay(gOptions)) std::exit(2);
   // A recorded game needs its seed written down: one from the clock.
   if (!gOptions.recordFile.empty() && !gOptions.haveSeed) {
@@ -513,7 +621,10 @@ void EndRun(int status) {
   written = CloseOutput(gSoundLog, gOptions.soundLog) && written;
   written = CloseOutput(gFrameTimes, gOptions.frameTimes) && written;
   written = AudioFinish() && written;
-  RecorderFinish();
+  const bool checked = Recording() || Replaying();
+  const uint64_t hash = checked ? StateHash() : 0;
+  written = RecorderFinish(PresentCount(), hash) && written;
+  if (!ReplayEndedAsRecorded(PresentCount(), hash) && status == 0) status = 3;
   ActiveBackend().stop();
   std::fflush(stdout);
   // Whoever reads the outputs must not take a run that lost some for whole.

@@ -32,6 +32,7 @@ struct RunOptions {
   std::string soundLog;
   long logFrom = -1, logTo = -1;    // --log-frames A-B; -1 = every frame
   std::string audioOut;
+  std::string mixStats;             // --mix-stats FILE: what the limiter did (with --audio-out)
   std::string frameTimes;           // --frame-times FILE: Present timestamps (pacing bench)
   bool checkRanges = false;         // --check-ranges: the game checks its tables every frame
   bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
@@ -50,6 +51,12 @@ struct RunOptions {
 
 // The UDP port a session uses unless told otherwise.
 constexpr int DEFAULT_SESSION_PORT = 27960;
+// Seeds as the command line and a replay's header take them.
+constexpr long long kSeedMin = -2147483648LL, kSeedMax = 4294967295LL;
+// A whole decimal number from min to max, nothing else on the text.
+bool ParseWholeNumber(const char* text, long long min, long long max, long long& out);
+// A value as messages show it: cut to 80 characters.
+std::string Shown(const std::string& value);
 
 // Parses the command line. Returns 0 to run, 1 when it printed --help or
 // --version (exit 0), 2 on a bad argument (message printed, exit 2).
@@ -60,6 +67,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out);
 // Must be called once before anything else here.
 void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
+// How the C library hands out memory (done by PlatformStart; for tests that
+// load files without starting the platform).
+void SetUpMemory();
 
 // The game registers how to write its state as one JSON object (no newline
 // at the end); used by --dump-state.

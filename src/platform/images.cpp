@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/ahead.h"
@@ -208,7 +209,12 @@ struct Prefetched : AheadJob {
   std::unique_ptr<Image> image;
   std::string warnings;
   void Run() override {
-    image = ImageFromFile(path.c_str(), file.c_str(), fw, fh, first, count, mask, &warnings);
+    try {
+      image = ImageFromFile(path.c_str(), file.c_str(), fw, fh, first, count, mask, &warnings);
+    } catch (const std::bad_alloc&) {
+      image.reset();
+      warnings += "varko-zeel: cannot load image " + path + ": out of memory\n";
+    }
   }
 };
 AheadQueue& Prefetch() {

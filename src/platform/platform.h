@@ -197,6 +197,14 @@ bool RenameFile(const char* from, const char* to);  // replaces `to`
 // a failure leaves what was there. False when it could not be done, or when
 // `path` is something other than a regular file.
 bool ReplaceFile(const char* path, const void* data, int count);
+// Removes what ReplaceFile leaves behind when the game is killed mid-write:
+// regular files named `path` + "." + six letters or digits, older than this
+// run of the game. Nothing else is touched.
+void RemoveStaleTemps(const char* path);
+// Locks the folder for the rest of the run (a second game on the same
+// folder finds it locked); false when another process holds it. Given up
+// only when the process ends, however it ends; nothing is left on the disk.
+bool HoldFolderLock(const char* folder);
 
 // ---------------------------------------------------------------------------
 // Sound. Channels and sounds are handles; 0 is "none".
@@ -221,6 +229,14 @@ void SetChannelPan(int channel, float pan);
 // group's (1.0 at start). A sound is an effect until put in the music group.
 enum SoundGroup { SOUND_EFFECTS = 0, SOUND_MUSIC = 1, SOUND_GROUPS = 2 };
 void SetSoundGroup(int sound, int group);
+// How the mixer voices an effect beside other plays of it (every sound starts
+// plain: each play sounds in full). Grouped: the voices of its kind sounding
+// together share one level; its kind is the sound itself, or the crowd of
+// another sound `crowdOf` (the sounds of one kind of event). Taking over:
+// grouped, and a new play silences an earlier one of the same sound heard
+// from nearly the same place (a player's next jump).
+enum SoundVoicing { VOICE_PLAIN = 0, VOICE_GROUPED = 1, VOICE_TAKES_OVER = 2 };
+void SetSoundVoicing(int sound, int voicing, int crowdOf = 0);
 void SetGroupVolume(int group, float volume);  // 0.0 silent to 1.0, clamped
 float GroupVolume(int group);
 

@@ -39,6 +39,20 @@ int CreateSound(const int16_t* interleavedStereo, int frameCount, int loop);
 // directly.
 void MixAudio(int16_t* out, int frameCount);
 
+// What the mixer's limiter did since the process started: frames sent, the
+// sum's highest sample before it (full scale 32768), the frames it turned
+// down by more than 1 and 3 dB, its lowest gain, and the frames it worked
+// on (the rest it only watched). --mix-stats writes them for a run.
+struct MixerStats {
+  long long frames = 0;
+  float peakIn = 0.0f;
+  long long over1dB = 0;
+  long long over3dB = 0;
+  float leastGain = 1.0f;
+  long long working = 0;
+};
+MixerStats GetMixerStats();
+
 // C++ allocations (new, new[], nothrow forms) made by the process so far.
 // Referring to it links in the counting allocator (platform/allocations.cpp).
 long AllocationCount();

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "platform/ahead.h"
@@ -102,6 +103,7 @@ struct Pool {
   int queue[MAX_SOUNDS];    // a ring: a sound is queued at most once at a time
   long long head = 0, tail = 0;
   int pending = 0;         // queued or being decoded
+  int workers = 0;         // threads started (none when none could be)
 };
 Pool* gPool = nullptr;  // made on first use and never freed, like the workers
 
@@ -255,17 +257,29 @@ void Decode(int s) {
   const int outCh = snd.channels;
   long long total = ov_pcm_total(&job->vf, -1);
   if (total < 0) total = 0;
+  // The buffer follows what really decodes, not the length the file claims:
+  // a small file may claim minutes. Room at first for what such a file
+  // holds at the lowest rates its sounds are made at, then doubled.
+  const long long bytes = std::max(0LL, static_cast<long long>(ov_raw_total(&job->vf, -1)));
+  long long room = std::min(total, bytes * 32 + 65536);
   int16_t* buf = nullptr;
-  if (total > 0) buf = static_cast<int16_t*>(std::malloc(static_cast<size_t>(total) * outCh * 2));
-  if (!buf && total > 0) {
-    std::fprintf(stderr, "varko-zeel: %s: out of memory for the sound\n", job->path.c_str());
-    total = 0;
-  }
+  if (room > 0) buf = static_cast<int16_t*>(std::malloc(static_cast<size_t>(room) * outCh * 2));
+  bool outOfMemory = !buf && room > 0;
 
   long long got = 0;
   int holes = 0;
   bool damaged = false;
-  while (got < total) {
+  while (buf && got < total) {
+    if (got == room) {
+      const long long more = std::min(total, room * 2);
+      auto* grown = static_cast<int16_t*>(std::realloc(buf, static_cast<size_t>(more) * outCh * 2));
+      if (!grown) {
+        outOfMemory = true;
+        break;
+      }
+      buf = grown;
+      room = more;
+    }
     float** pcm = nullptr;
     int link = 0;
     long n = ov_read_float(&job->vf, &pcm, 4096, &link);
@@ -283,7 +297,7 @@ void Decode(int s) {
     if (n == 0) break;
     vorbis_info* li = ov_info(&job->vf, link);
     const int inCh = li ? li->channels : 1;
-    n = static_cast<long>(std::min<long long>(n, total - got));
+    n = static_cast<long>(std::min<long long>(n, room - got));
     int16_t* dst = buf + got * outCh;
     if (outCh == 1) {
       const float* l = pcm[0];
@@ -298,11 +312,18 @@ void Decode(int s) {
     }
     got += n;
   }
-  if (got < total) {
-    if (damaged)
-      std::fprintf(stderr, "varko-zeel: %s: damaged sound data, the rest is silent\n",
-                   job->path.c_str());
-    std::memset(buf + got * outCh, 0, static_cast<size_t>(total - got) * outCh * 2);
+  // A sound ends where its data does.
+  if (outOfMemory)
+    std::fprintf(stderr, "varko-zeel: %s: out of memory for the sound\n", job->path.c_str());
+  else if (got < total)
+    std::fprintf(stderr, "varko-zeel: %s: %s, the rest is left out\n", job->path.c_str(),
+                 damaged ? "damaged sound data" : "shorter than it claims");
+  total = got;
+  if (got == 0) {
+    std::free(buf);
+    buf = nullptr;
+  } else if (got < room) {
+    if (auto* fit = static_cast<int16_t*>(std::realloc(buf, static_cast<size_t>(got) * outCh * 2))) buf = fit;
   }
   ov_clear(&job->vf);  // closes the file
   delete job;
@@ -381,9 +402,11 @@ void Enqueue(int s) {
   if (!gPool) {
     gPool = new Pool;
 #ifndef __EMSCRIPTEN__
-    unsigned n = std::thread::hardware_concurrency();
-    n = n > 1 ? n - 1 : 1;
-    for (unsigned i = 0; i < n; ++i) std::thread(WorkerLoop).detach();
+    // A few are as quick as many: the decoding at start-up is over before
+    // the splash is, and each thread costs address space.
+    const unsigned n = std::max(1u, vzp::WorkerBudget(4));
+    for (unsigned i = 0; i < n; ++i)
+      if (vzp::StartWorker([](void*) { WorkerLoop(); }, nullptr)) ++gPool->workers;
 #endif
     // The web build has no threads: each sound is decoded by whoever needs it
     // first, and WaitForAllSounds decodes the rest.
@@ -397,6 +420,10 @@ void Enqueue(int s) {
   gPool->work.notify_one();
 #ifdef __EMSCRIPTEN__
   if (gSounds[s].packed.bytes) StartPieces(s);
+#else
+  // No thread could be started: a long tune, which nobody else would wait
+  // for, is decoded here and now.
+  if (gPool->workers == 0 && gSounds[s].packed.bytes) WaitForSound(s);
 #endif
 }
 
@@ -530,8 +557,16 @@ const char* Refusal(OggVorbis_File& vf, char* why, size_t size) {
   } else {
     vi = ov_info(&vf, -1);  // the open moved it
     const long long total = ov_pcm_total(&vf, -1);
+    // The length is what the last page claims. Each packet of sound takes
+    // a byte at least and gives at most half a long block: a file that
+    // claims more than its bytes can hold is damaged.
+    const long long bytes = ov_raw_total(&vf, -1);
+    const long long most = bytes * std::max(1, vorbis_info_blocksize(vi, 1) / 2);
     if (total < 0 || total > MAX_SECONDS * vi->rate) {
       std::snprintf(why, size, "longer than any sound of the game (%lld s at most)", MAX_SECONDS);
+      refused = why;
+    } else if (bytes < 0 || total > most) {
+      std::snprintf(why, size, "claims %lld samples, more than its %lld bytes can hold", total, bytes);
       refused = why;
     }
   }
@@ -609,7 +644,17 @@ void Open(const char* path, const char* file, Opened& o) {
 struct Prefetched : vzp::AheadJob {
   std::string path, file;
   Opened opened;
-  void Run() override { Open(path.c_str(), file.c_str(), opened); }
+  void Run() override {
+    try {
+      Open(path.c_str(), file.c_str(), opened);
+    } catch (const std::bad_alloc&) {
+      if (opened.job) ov_clear(&opened.job->vf);
+      delete opened.job;
+      std::free(opened.packed.bytes);
+      opened = Opened{};
+      opened.refused = "varko-zeel: " + path + ": out of memory for the sound\n";
+    }
+  }
 };
 vzp::AheadQueue& Prefetch() {
   static vzp::AheadQueue* q = new vzp::AheadQueue(4);

@@ -33,10 +33,7 @@ void SetLine(char* out, int size, const KeySet& k, bool move) {
 void DrawControlsCard() {
   const int ox = (gs.screenWidth - 640) / 2;
   const int oy = gs.screenWidth == 640 ? 0 : 144;
-  SetBlend(BLEND_ALPHA);
-  SetAlpha(0.94f);
-  SetColour(4, 6, 24);
-  DrawRect(ox + 16, oy + 16, 608, 448);
+  render::DrawCardFrame(ox + 16, oy + 16, 608, 448);
   render::NormalDrawing();
   DrawCardText("CONTROLS", ox + (640 - CardTextWidth("CONTROLS")) / 2, oy + 32);
 

@@ -23,6 +23,7 @@ void DrawCreditsPage(int page) {
   const int xo = big ? 192 : 0;
   const int y0 = big ? 360 : 220;
   const bool allEmeralds = gs.emeraldsCollected >= EMERALDS;
+  render::DrawCreditsCard(page);
   switch (page) {
     case 0:
     case 5:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/assets.h"
+#include "game/extra_art.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -17,6 +18,10 @@ constexpr int SPACE_ADVANCE = 16;
 // Centring counts every character as 15 pixels wide.
 constexpr int CENTRING_WIDTH = 15;
 constexpr int CARD_DIGIT_ADVANCE = 10;
+// The menu font's own digits, where their picture is there.
+constexpr int MENU_DIGIT_ADVANCE = 15;
+
+int DigitAdvance() { return imgMenuDigits ? MENU_DIGIT_ADVANCE : CARD_DIGIT_ADVANCE; }
 
 // Pen advance after each glyph, A to Z then [ \ ] ^ _.
 constexpr int kAdvance[LAST_GLYPH - FIRST_GLYPH + 1] = {
@@ -36,10 +41,14 @@ void DrawMenuText(const char* text, int x, int y) {
     if (code >= FIRST_GLYPH && code <= LAST_GLYPH) {
       DrawFrame(imgMenuFont, x + p, y, code - FIRST_GLYPH);
       p += kAdvance[code - FIRST_GLYPH];
+    } else if (code >= '0' && code <= '9' && imgMenuDigits) {
+      DrawFrame(imgMenuDigits, x + p, y, code - '0');
+      p += MENU_DIGIT_ADVANCE;
     } else if (code == ' ') {
       p += SPACE_ADVANCE;
     }
-    // Anything else (digits, lower case, punctuation) has no glyph.
+    // Anything else (lower case, punctuation; digits without their
+    // picture) has no glyph.
   }
 }
 
@@ -49,8 +58,12 @@ void DrawCardText(const char* text, int x, int y) {
   for (const char* c = text; *c; ++c) {
     const int code = static_cast<unsigned char>(*c);
     if (code >= '0' && code <= '9') {
-      DrawFrame(imgDigits, x + 1, y + 3, code - '0');
-      x += CARD_DIGIT_ADVANCE;
+      // the menu font's digits, or the status digits where they are absent
+      if (imgMenuDigits)
+        DrawFrame(imgMenuDigits, x, y, code - '0');
+      else
+        DrawFrame(imgDigits, x + 1, y + 3, code - '0');
+      x += DigitAdvance();
     } else if (code >= FIRST_GLYPH && code <= LAST_GLYPH) {
       one[0] = *c;
       DrawMenuText(one, x, y);
@@ -65,7 +78,7 @@ int CardTextWidth(const char* text) {
   int w = 0;
   for (const char* c = text; c && *c; ++c) {
     const int code = static_cast<unsigned char>(*c);
-    if (code >= '0' && code <= '9') w += CARD_DIGIT_ADVANCE;
+    if (code >= '0' && code <= '9') w += DigitAdvance();
     else if (code >= FIRST_GLYPH && code <= LAST_GLYPH) w += kAdvance[code - FIRST_GLYPH];
     else if (code == ' ') w += SPACE_ADVANCE;
   }

@@ -43,14 +43,6 @@ void DrawSky() {
   }
 }
 
-void DrawTiles() {
-  const int base = TILE_KINDS * gs.tileSet;
-  for (int c = 0; c < LEVEL_CELLS; ++c) {
-    const int m = gs.levelMap[c];
-    if (m != TILE_EMPTY) DrawFrame(imgTiles, (c % LEVEL_COLUMNS) * 32, (c / LEVEL_COLUMNS) * 32, m + base);
-  }
-}
-
 void DrawRingsAndSparkles() {
   for (int r = 0; r < RING_SLOTS; ++r)
     if (gs.ringOwner[r] > -1) DrawFrame(imgRings, gs.ringX[r], gs.ringY[r], gs.ringOwner[r] + gs.ringAnimFrame);
@@ -59,39 +51,13 @@ void DrawRingsAndSparkles() {
       DrawFrame(imgRings, gs.sparkleX[k], gs.sparkleY[k], gs.sparkleBase[k] + gs.sparkleStep[k]);
 }
 
-// Spike, ship, flame, pilot: the spike hangs behind the ship and the pilot
-// sits in front of it.
-void DrawBoss(int slot) {
-  const int x = gs.enemyX[slot];
-  const int y = gs.enemyY[slot];
-  const int facing = gs.enemyFacing[slot];
-  DrawFrame(imgBoss[2], facing == 0 ? x + 22 : x + 30, y + gs.spikeDrop, 0);
-  DrawFrame(imgEnemy[BOSS_KIND], x, y, gs.enemyFrame[slot] + facing);
-  if (gs.enemyState[slot] != BOSS_HIT) {
-    if (facing == 0)
-      DrawFrame(imgBoss[1], x + 56, y + 32, PictureRand(0, 2));
-    else
-      DrawFrame(imgBoss[1], x - 13, y + 32, PictureRand(3, 5));
-  }
-  int expression = 0;
-  switch (gs.bossFace) {
-    case BOSS_FACE_CALM: expression = PictureRand(0, 1); break;
-    case BOSS_FACE_MENACE: expression = PictureRand(5, 6); break;
-    case BOSS_FACE_HIT: expression = 3; break;
-    case BOSS_FACE_ESCAPING: expression = PictureRand(0, 2); break;
-    case BOSS_FACE_BEATEN: expression = 4; break;
-    default: break;
-  }
-  DrawFrame(imgBoss[0], x, y, (facing == 1 ? 7 : 0) + expression);
-}
-
 void DrawEnemies() {
   for (int e = 0; e < ENEMY_SLOTS; ++e) {
     const int kind = gs.enemyKind[e];
     if (kind >= 0 && kind < BOSS_KIND)
-      DrawFrame(imgEnemy[kind], gs.enemyX[e], gs.enemyY[e], gs.enemyFrame[e] + gs.enemyFacing[e]);
+      render::DrawEnemy(e);
     else if (kind == BOSS_KIND)
-      DrawBoss(e);
+      render::DrawBoss(e);
   }
 }
 
@@ -142,7 +108,7 @@ void DrawShots() {
 
 void DrawWorld() {
   DrawSky();
-  DrawTiles();
+  render::DrawTiles();
   DrawRingsAndSparkles();
   DrawEnemies();
   DrawAnimals();

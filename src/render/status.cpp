@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/assets.h"
+#include "game/extra_art.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -27,11 +28,36 @@ constexpr Pos kBlocks640[4][4] = {
     {{4, 4}, {581, 4}, {4, 244}, {581, 244}},
 };
 
+// A dark glassy strip under a block, so the status reads over any zone:
+// half see-through, its corners rounded, a light rule along the top. Drawn
+// in the playfield's tint, which it then restores.
+void DrawBacking(int x, int y, int w, int h) {
+  const int b = gs.screenBrightness;
+  SetBlend(BLEND_ALPHA);
+  SetAlpha(0.55f);
+  SetColour(6, 8, 26);
+  DrawRect(x + 1, y, w - 2, h);
+  DrawRect(x, y + 1, 1, h - 2);
+  DrawRect(x + w - 1, y + 1, 1, h - 2);
+  SetAlpha(0.6f);
+  SetColour(170, 180, 230);
+  DrawRect(x + 2, y, w - 4, 1);
+  SetBlend(BLEND_MASK);
+  SetAlpha(1.0f);
+  SetColour(b, b, b);
+}
+
 void DrawPlayerBlock(int i, int bx, int by) {
+  DrawBacking(bx - 3, by - 2, 62, 43);
   DrawFrame(imgFace, bx, by, i);
   DrawFrame(imgDigits, bx + 26, by + 9, DIGIT_LIVES_SIGN);
   DrawFrame(imgDigits, bx + 34, by + 9, std::clamp(gs.playerLives[i], 0, 9));
-  DrawFrame(imgRings, bx + 14, by + 23, 4 * i);
+  // the ring icon, a badge unlike the rings to be collected; the table's
+  // ring without it
+  if (imgStatusRing)
+    DrawFrame(imgStatusRing, bx + 14, by + 23, i);
+  else
+    DrawFrame(imgRings, bx + 14, by + 23, 4 * i);
 
   const int rings = std::clamp(gs.playerRings[i], 0, 999);
   if (rings == 0) {
@@ -47,6 +73,7 @@ void DrawPlayerBlock(int i, int bx, int by) {
 
 void DrawZoneClock() {
   const int shift = gs.screenWidth == 640 ? 0 : 192;
+  DrawBacking(276 + shift, 9, 90, 19);
   DrawFrame(imgTime, 281 + shift, 13, 0);
   DrawFrame(imgDigits, 321 + shift, 13, gs.clockMinutes / 10);
   DrawFrame(imgDigits, 329 + shift, 13, gs.clockMinutes % 10);

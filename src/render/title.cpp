@@ -30,6 +30,7 @@ void DrawTitle() {
   const bool blinkOn = ss.titleBlink < BLINK_SHOWN_BELOW;
   Clear();
   render::NormalDrawing();
+  render::DrawTitleScene();
   DrawFrame(imgTitleLogo, big ? 204 : 12, big ? 230 : 100, 0);
   if (blinkOn) DrawMenuText(kPrompt, -1, big ? 560 : 370);
   DrawMenuText(kMakerLine, big ? 328 : 136, big ? 748 : 460);

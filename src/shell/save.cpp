@@ -52,14 +52,33 @@ bool ValidState(int v) { return (v >= PLAYER_OUT && v <= PLAYER_HURT_AHEAD) || v
 bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
 bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 
+// Two games on one folder would overwrite each other's progress: the first
+// to save locks the folder for the rest of its run, and the other says so
+// and plays on unsaved.
+bool MaySave() {
+  static int mine = 0;  // 1 the folder is this game's, -1 another's, 0 not asked yet
+  if (mine == 0) {
+    mine = HoldFolderLock(".") ? 1 : -1;
+    if (mine < 0)
+      std::fprintf(stderr,
+                   "varko-zeel: another game running in this folder keeps the saved game; this one plays on "
+                   "without saving\n");
+  }
+  return mine > 0;
+}
+
 bool gSaveKept = true;
 
 }  // namespace
 
 void KeepSaveFile(bool keep) { gSaveKept = keep; }
 
+void TidySaveFolder() { RemoveStaleTemps(kSaveFile); }
+
 void WriteSave() {
-  if (!gSaveKept) return;
+  // A computer that joined an online game leaves its folder alone (and
+  // takes no lock on it).
+  if (!gSaveKept || !MaySave()) return;
   int32_t* fields[kSaveValues];
   SaveFields(gs, fields);
   unsigned char bytes[4 * kSaveValues];
@@ -94,7 +113,7 @@ void LoadSave() {
 
 void DeleteSave() {
   if (!gSaveKept) return;
-  if (FileType(kSaveFile) == 1) DeleteFile(kSaveFile);
+  if (FileType(kSaveFile) == 1 && MaySave()) DeleteFile(kSaveFile);
 }
 
 void WriteUnlockMarker() {

@@ -25,3 +25,5 @@ void DeleteSave();
 // joined an online game: the game is the host's, the save file its own).
 void KeepSaveFile(bool keep);
 void WriteUnlockMarker();
+// At start: what an earlier game killed while saving left behind is removed.
+void TidySaveFolder();

@@ -85,6 +85,7 @@ FrameEnd StartupFrame() {
       const RunOptions& options = GetRunOptions();
       SetAppTitle("Varko Zeel");
       LoadSettings();
+      TidySaveFolder();
       SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
       JoyCount();
       ss.askHighRes = 0;

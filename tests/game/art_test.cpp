@@ -503,3 +503,67 @@ TEST(Generator, IsDeterministic) {
 }
 
 }  // namespace
+
+// The zone dress of the enemies and the boss's zone trims change colours
+// only: every look's frame has exactly the opaque pixels of the table's
+// frame it dresses, so what a player touches never depends on the zone.
+// The ship's flash and cracks lie inside the ship's own pixels.
+TEST(Dress, KeepsExactlyTheOpaquePixelsOfTheTablesFrames) {
+  struct Dressed {
+    const char* table;
+    const char* dress;
+    int fw, fh, count, looks;
+    bool exact;  // false: the dress may only cover part of each frame
+  };
+  const Dressed cases[] = {
+      {"enemy1.png", "enemy1_zones.png", 40, 30, 8, 7, true},    {"enemy2.png", "enemy2_zones.png", 28, 36, 4, 7, true},
+      {"enemy3.png", "enemy3_zones.png", 48, 32, 8, 7, true},    {"enemy4.png", "enemy4_zones.png", 40, 40, 8, 7, true},
+      {"enemy5.png", "enemy5_zones.png", 58, 32, 16, 7, true},   {"enemy6.png", "enemy6_zones.png", 30, 32, 4, 7, true},
+      {"enemy7.png", "enemy7_zones.png", 35, 38, 10, 7, true},   {"enemy8.png", "enemy8_zones.png", 46, 35, 8, 7, true},
+      {"enemy9.png", "enemy9_zones.png", 54, 22, 6, 7, true},    {"morbaxship.png", "morbaxship_zones.png", 64, 56, 2, 7, true},
+      {"morbaxship.png", "morbaxflash.png", 64, 56, 2, 1, true}, {"morbaxship.png", "morbaxcracks.png", 64, 56, 2, 3, false},
+  };
+  for (const Dressed& d : cases) {
+    Picture table = Load(d.table), dress = Load(d.dress);
+    ASSERT_TRUE(table.ok && dress.ok) << d.dress;
+    ASSERT_EQ(dress.w * dress.h, table.w * table.h * d.looks) << d.dress;
+    for (int look = 0; look < d.looks; ++look)
+      for (int f = 0; f < d.count; ++f) {
+        // the cracks run facing-major: three steps of each facing
+        const int df = d.exact ? look * d.count + f : f * d.looks + look;
+        Frame t = FrameOf(table, d.fw, d.fh, f, false), o = FrameOf(dress, d.fw, d.fh, df, false);
+        int wrong = 0, shown = 0;
+        for (int y = 0; y < d.fh; ++y)
+          for (int x = 0; x < d.fw; ++x) {
+            shown += o.Opaque(x, y);
+            wrong += d.exact ? o.Opaque(x, y) != t.Opaque(x, y) : (o.Opaque(x, y) && !t.Opaque(x, y));
+          }
+        EXPECT_EQ(wrong, 0) << d.dress << " look " << look << " frame " << f;
+        EXPECT_GT(shown, 0) << d.dress << " look " << look << " frame " << f;
+      }
+  }
+}
+
+// The tiles' dress draws a solid tile only where the table's tile is
+// drawn, and keeps every walkable top whole: what looks walkable is.
+TEST(Dress, TilesDressOnlyWhereTheTableDraws) {
+  Picture t = Load("tileset.png"), d = Load("tiledress.png");
+  ASSERT_TRUE(t.ok && d.ok);
+  // dress frame -> the kind it stands for
+  const int kinds[18] = {1, 1, 1, 1, 1, 1, 1, 1, 10, 10, 10, 10, 0, 0, 2, 2, 6, 16};
+  for (int set = 0; set < 7; ++set)
+    for (int k = 0; k < 18; ++k) {
+      Frame tf = FrameOf(t, 32, 32, kinds[k] + 20 * set, true), df = FrameOf(d, 32, 32, k + 18 * set, true);
+      int outside = 0, topHoles = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          outside += df.Opaque(x, y) && !tf.Opaque(x, y);
+          // the mask's solid rows of the flat kinds (0-15) stay drawn, but
+          // for the rounded outer top corner of the ends
+          const int outer = kinds[k] == 0 ? x : (kinds[k] == 2 ? 31 - x : 99);
+          if (kinds[k] <= 2 && y <= 15 && outer + y >= 3) topHoles += !df.Opaque(x, y);
+        }
+      EXPECT_EQ(outside, 0) << "set " << set << " dress " << k;
+      EXPECT_EQ(topHoles, 0) << "set " << set << " dress " << k;
+    }
+}

@@ -35,14 +35,16 @@ TEST_F(AudioTest, VolumeAndPanScaleEachSide) {
   ASSERT_NE(sound, 0);
   const int ch = AllocChannel();
   ASSERT_NE(ch, 0);
+  // Constant power: each side takes sqrt(2) cos or sin of (pan + 1) pi / 4,
+  // so the centre is exactly as recorded and a hard pan is 3 dB up on its side.
   const struct {
     float volume, pan;
     int left, right;
   } cases[] = {
-      {1.0f, 0.0f, 12000, -8000},  {0.5f, 0.0f, 6000, -4000},  {1.0f, -1.0f, 12000, 0},
-      {1.0f, 1.0f, 0, -8000},      {1.0f, 0.5f, 6000, -8000},  {1.0f, -0.25f, 12000, -6000},
-      {0.5f, -0.5f, 6000, -2000},  {0.25f, 0.75f, 750, -2000}, {0.0f, 0.0f, 0, 0},
-      {1.0f, 1.1f, 0, -8000},      {1.0f, -3.0f, 12000, 0},    {2.0f, 0.0f, 12000, -8000},
+      {1.0f, 0.0f, 12000, -8000},  {0.5f, 0.0f, 6000, -4000},   {1.0f, -1.0f, 16971, 0},
+      {1.0f, 1.0f, 0, -11314},     {1.0f, 0.5f, 6494, -10453},  {1.0f, -0.25f, 14111, -6286},
+      {0.5f, -0.5f, 7839, -2165},  {0.25f, 0.75f, 828, -2774},  {0.0f, 0.0f, 0, 0},
+      {1.0f, 1.1f, 0, -11314},     {1.0f, -3.0f, 16971, 0},     {2.0f, 0.0f, 12000, -8000},
       {-1.0f, 0.0f, 0, 0},
   };
   for (const auto& c : cases) {
@@ -52,13 +54,32 @@ TEST_F(AudioTest, VolumeAndPanScaleEachSide) {
     ASSERT_EQ(PlaySound(sound, ch), ch);
     EXPECT_TRUE(AllFrames(Mix(300), c.left, c.right)) << "volume " << c.volume << " pan " << c.pan;
   }
-  // A change while playing applies from the next mixed frame on.
+  // A change while playing applies from the next mixed frame on, the frames
+  // the limiter reads ahead included.
   SetChannelVolume(ch, 1.0f);
   SetChannelPan(ch, 0.0f);
   PlaySound(sound, ch);
   EXPECT_TRUE(AllFrames(Mix(100), 12000, -8000));
   SetChannelPan(ch, -0.5f);
-  EXPECT_TRUE(AllFrames(Mix(100), 12000, -4000));
+  EXPECT_TRUE(AllFrames(Mix(100), 15679, -4330));
+  SetChannelVolume(ch, 0.5f);
+  EXPECT_TRUE(AllFrames(Mix(100), 7839, -2165));
+  StopChannel(ch);
+  EXPECT_TRUE(AllFrames(Mix(100), 0, 0)) << "a stop is heard at once";
+}
+
+TEST_F(AudioTest, OneSoundIsEquallyLoudAtEveryPan) {
+  const int sound = ConstantSound(10000, 10000, 2000, 1);
+  const int ch = AllocChannel();
+  SetChannelVolume(ch, 1.0f);
+  for (int k = -10; k <= 10; ++k) {
+    SetChannelPan(ch, static_cast<float>(k) / 10.0f);
+    PlaySound(sound, ch);
+    const std::vector<int16_t> mix = Mix(64);
+    const double power = double(mix[0]) * mix[0] + double(mix[1]) * mix[1];
+    EXPECT_NEAR(10.0 * std::log10(power / 2e8), 0.0, 0.01) << "pan " << k / 10.0;
+  }
+  StopChannel(ch);
 }
 
 TEST_F(AudioTest, ChannelsAddUpExactlyBelowTheKneeAndStayUnderFullScaleAbove) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "audio_fixture.h"
+#include "platform/ahead.h"
 
 namespace {
 
@@ -87,6 +88,36 @@ TEST_F(AudioTest, PrefetchedSoundsEqualTheirOwnLoadsWithHandlesInLoadOrder) {
   const int again = LoadSound(stereo.c_str(), 0);
   EXPECT_EQ(again, c + 1);
   EXPECT_EQ(Heard(again, 20000), Heard(ownStereo, 20000));
+}
+
+// Where no thread can be started (a small address-space limit), every
+// sound still loads and plays: the short ones decoded by whoever needs
+// them, a long tune as it is first played. One line says why it is slower.
+TEST_F(AudioTest, WithoutWorkerThreadsEverySoundStillLoadsAndPlays) {
+  const std::string shortOne = Ogg("nw_short.ogg", 20000, 2, 44100, 440);
+  const std::string mono = Ogg("nw_mono.ogg", 15000, 1, 22050, 300);
+  const std::string tune = Ogg("nw_tune.ogg", 12 * 44100, 2, 44100, 200);
+  vzp::CapWorkerThreads(0);
+  int a = 0, b = 0, c = 0;
+  const std::string said = Written([&] {
+    for (const std::string* p : {&shortOne, &mono, &tune}) PrefetchSound(p->c_str());
+    a = LoadSound(shortOne.c_str(), 0);
+    b = LoadSound(mono.c_str(), 0);
+    c = LoadSound(tune.c_str(), 1);
+    WaitForAllSounds();
+  });
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // the thread, and the resampled note
+  EXPECT_NE(said.find("cannot start a worker thread"), std::string::npos) << said;
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(SoundsPending(), 0);
+  EXPECT_EQ(SoundFrames(a), 20000);
+  EXPECT_EQ(SoundFrames(b), 30000);
+  EXPECT_EQ(SoundFrames(c), 12 * 44100);
+  for (const int sound : {a, b, c}) {
+    const std::vector<int16_t> heard = Heard(sound, 10000);
+    EXPECT_GT(std::count_if(heard.begin(), heard.end(), [](int16_t v) { return std::abs(v) > 1000; }), 1000)
+        << "sound " << sound << " is heard";
+  }
 }
 
 TEST_F(AudioTest, PrefetchedMissingOrBrokenFilesWarnOnceAtTheirLoad) {

@@ -51,8 +51,48 @@ TEST_F(Status, BlockContentsInOrder) {
       "DrawFrame imgRings 18 267 4",    "DrawFrame imgDigits 38 270 1",  "DrawFrame imgDigits 46 270 0",
       "DrawFrame imgDigits 54 270 5",
   };
-  ASSERT_GE(log.size(), 12u);
-  EXPECT_EQ(Lines(log.begin() + 5, log.begin() + 12), expected);
+  const Lines frames = Grep(log, "DrawFrame");
+  ASSERT_GE(frames.size(), 12u);
+  EXPECT_EQ(Lines(frames.begin() + 5, frames.begin() + 12), expected);
+}
+
+// A dark strip lies under every block and under the clock, drawn first,
+// half see-through, and the playfield's tint and normal drawing are back
+// before the block's pictures: they fade with the level like the rest.
+TEST_F(Status, BackingUnderEveryBlockAndTheClockThenTheTintAgain) {
+  struct Case {
+    int width, brightness;
+    std::vector<int> players;
+    Lines strips;  // the strips' bodies, one a block, then the clock's
+  };
+  const std::vector<Case> cases = {
+      {640, 255, {0}, {"DrawRect 2 2 60 43", "DrawRect 277 9 88 19"}},
+      {640, 100, {1, 3}, {"DrawRect 2 2 60 43", "DrawRect 2 242 60 43", "DrawRect 277 9 88 19"}},
+      {1024, 30, {2}, {"DrawRect 619 2 60 43", "DrawRect 469 9 88 19"}},
+  };
+  for (const Case& c : cases) {
+    rtest::ResetState(c.width);
+    for (int p : c.players) PlacePlayer(p, 100, 100);
+    gs.screenBrightness = c.brightness;
+    SetColour(c.brightness, c.brightness, c.brightness);
+    const Lines log = Capture([] { DrawStatusDisplay(); });
+    const std::string tint = "SetColour " + std::to_string(c.brightness) + " " + std::to_string(c.brightness) + " " +
+                             std::to_string(c.brightness);
+    Lines strips;
+    for (size_t k = 0; k < log.size(); ++k) {
+      if (log[k] != "SetAlpha 0.55") continue;
+      ASSERT_LT(k + 2, log.size());
+      strips.push_back(log[k + 2]);
+      // what follows the strip: normal drawing in the tint, then a picture
+      size_t n = k;
+      while (n < log.size() && log[n].rfind("DrawFrame", 0) != 0) ++n;
+      ASSERT_GE(n, 3u) << c.width;
+      EXPECT_EQ(Lines(log.begin() + static_cast<long>(n) - 3, log.begin() + static_cast<long>(n)),
+                (Lines{"SetBlend 1", "SetAlpha 1", tint}))
+          << c.width << " " << c.brightness;
+    }
+    EXPECT_EQ(strips, c.strips) << c.width << " wide, brightness " << c.brightness;
+  }
 }
 
 TEST_F(Status, RingCountCapBlinkAndLivesClamp) {
@@ -112,7 +152,7 @@ TEST_F(Status, ZoneClockDigits) {
     gs.clockMinutes = 12;
     gs.clockSeconds = 5;
     const int s = width == 640 ? 0 : 192;
-    const Lines log = Capture([] { DrawStatusDisplay(); });
+    const Lines log = Grep(Capture([] { DrawStatusDisplay(); }), "DrawFrame");
     const auto at = [](const char* img, int x, int f) {
       return std::string("DrawFrame ") + img + " " + std::to_string(x) + " 13 " + std::to_string(f);
     };

@@ -85,9 +85,11 @@ int RunWithin(const Harness& h, int seconds, const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the game on a "full disk": no file it writes can grow past 0 bytes.
-// stdout and stderr come back together in `output` (through a pipe, which
-// the limit does not touch), so --dump-state /dev/stdout still works.
+// Runs the game on a "full disk": no file it writes can grow past 0 bytes
+// (`ulimit -f 0`, with SIGXFSZ as a shell leaves it: a write past the limit
+// would end the game unless it ignores the signal). stdout and stderr come
+// back together in `output` (through a pipe, which the limit does not
+// touch), so --dump-state /dev/stdout still works.
 int RunOnFullDisk(const Harness& h, const std::string& args, std::string& output) {
   const std::string cmd = "exec '" VZ_BINARY_DIR "/varko-zeel' --headless --data '" + h.Dir() + "' " + args;
   int fds[2];
@@ -98,7 +100,7 @@ int RunOnFullDisk(const Harness& h, const std::string& args, std::string& output
     dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit none{0, 0};
     setrlimit(RLIMIT_FSIZE, &none);
     if (chdir(h.Dir().c_str()) == 0) execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -198,9 +200,18 @@ TEST(BadFiles, MissingFilesPlayAndWarnOncePerFile) {
                   "--dump-state end.json"), 0)
       << h.ReadText("stderr.txt");
   const std::string err = h.ReadText("stderr.txt");
-  // The zones' own panoramas are extras that a Data/ folder may leave out:
-  // their absence is silent.
-  auto optional = [](const std::string& f) { return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos; };
+  // The pictures beside the image table (the zones' own panoramas, the
+  // zone dress, the boss's effects, the tiles' dress and shadows, the status
+  // and card pictures) are extras that a Data/ folder may leave out: their
+  // absence is silent.
+  auto optional = [](const std::string& f) {
+    static const char* const kExtras[] = {"_zones.png", "morbaxflash.png", "morbaxcracks.png", "morbaxshadow.png",
+                                          "morbaxsmoke.png", "tiledress.png", "tileshadow.png", "statusring.png",
+                                          "menudigits.png", "cardframe.png", "titlescene.png"};
+    for (const char* e : kExtras)
+      if (f.find(e) != std::string::npos) return true;
+    return f.find("Graphics/sky") != std::string::npos && f.find("sky_") == std::string::npos;
+  };
   for (const std::string& f : gone) EXPECT_EQ(Count(err, f + ":"), optional(f) ? 0 : 1) << f << " in:\n" << err;
   EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "levelNumber"), 2) << "F11 moved on to level 2";
   // The whole flow too: splash, title screen, nobody joins.
@@ -615,6 +626,258 @@ TEST(BadFiles, StderrIntoAClosedPipeDoesNotEndTheGame) {
   close(fds[1]);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitForGame(pid), 0);
+}
+
+// ---- outputs ---------------------------------------------------------------------
+
+// A recording that cannot be written (a full disk) ends the run with status
+// 2 and says so, as the other outputs do.
+TEST(BadFiles, RecordingOnAFullDiskFailsTheRun) {
+  Harness h;
+  std::string output;
+  EXPECT_EQ(RunOnFullDisk(h, "--seed 3 --level 1 --players 1 --frames 60 --record rec.txt", output), 2) << output;
+  EXPECT_NE(output.find("cannot write " + h.Path("rec.txt")), std::string::npos) << output;
+}
+
+// A run's recording: level 2, two players, 300 frames of input.
+std::string Record(const Harness& h, const std::string& name) {
+  h.WriteText("walk.txt", kWalk);
+  EXPECT_EQ(h.Run("--seed 11 --level 2 --players 2 --script walk.txt --frames 300 --record " + name), 0)
+      << h.ReadText("stderr.txt");
+  return h.ReadText(name);
+}
+
+// With stdin, stdout and stderr closed at start the outputs are opened on
+// other descriptors: the warnings (every sound is missing) go nowhere, and
+// the state dump and the recording hold only themselves.
+TEST(BadFiles, ClosedStandardDescriptorsAreNotTakenByOutputs) {
+  Harness h;
+  Harness::Sh("rm -rf '" + h.Path("Data/Sound") + "' '" + h.Path("Data/Music") + "'");
+  h.WriteText("walk.txt", kWalk);
+  for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    const std::string cmd = "cd '" + h.Dir() + "' && '" VZ_BINARY_DIR "/varko-zeel' --headless --data '" + h.Dir() +
+                            "' --seed 11 --level 2 --players 2 --script walk.txt --frames 300 --record rec.txt "
+                            "--dump-state state.json " + closed;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string state = h.ReadText("state.json");
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ(state.front(), '{');
+    EXPECT_EQ(state.find("varko-zeel:"), std::string::npos) << state.substr(0, 300);
+    const std::string rec = h.ReadText("rec.txt");
+    EXPECT_EQ(rec.find("varko-zeel:"), std::string::npos) << rec.substr(0, 300);
+    EXPECT_EQ(h.Run("--replay rec.txt"), 0) << h.ReadText("stderr.txt");
+  }
+}
+
+// One file as input and output (or as two outputs) would be emptied as the
+// output opens: the run is refused before that, and the file is left whole.
+TEST(BadFiles, OneFileAsInputAndOutputIsRefused) {
+  Harness h;
+  const std::string replay = Record(h, "R");
+  ASSERT_GT(replay.size(), 500u);
+  h.WriteText("S", kWalk);
+  const char* const kCases[] = {
+      "--replay R --record R",       "--replay R --dump-state R",        "--script S --draw-log S",
+      "--script S --record ./S",     "--replay R --sound-log ../$(basename $PWD)/R",
+      "--settings S --dump-state S", "--dump-state X --frame-times X",   "--script S --screenshot S",
+  };
+  for (const char* c : kCases) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(h.Run(std::string("--frames 10 ") + c), 2);
+    EXPECT_NE(h.ReadText("stderr.txt").find("name the same file"), std::string::npos) << h.ReadText("stderr.txt");
+    EXPECT_EQ(h.ReadText("R"), replay);
+    EXPECT_EQ(h.ReadText("S"), kWalk);
+    EXPECT_FALSE(h.Exists("X"));
+  }
+}
+
+// A replay plays back to its recorded end and checks it got there; one
+// without its header or its end, or that ends elsewhere, is not taken for
+// whole. Its header's numbers are checked as the command line checks them.
+TEST(BadFiles, ReplaysCheckTheirHeaderAndTheirEnd) {
+  Harness h;
+  const std::string whole = Record(h, "whole.txt");
+  ASSERT_NE(whole.find("\n#! end 300 "), std::string::npos) << whole.substr(whole.size() - 100);
+  const std::string endLine = whole.substr(whole.rfind("#! end"));
+  const std::string noEnd = whole.substr(0, whole.rfind("#! end"));
+  // Cut between two lines of input, half way through them.
+  const size_t events = whole.find("\n0 ") + 1;
+  ASSERT_GT(events, 0u);
+  const std::string cut = whole.substr(0, whole.find('\n', (events + noEnd.size()) / 2) + 1);
+  std::string noHeader;
+  {
+    std::istringstream in(whole);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("#!", 0) != 0) noHeader += line + "\n";
+  }
+  auto withSeed = [&](const std::string& seed) {
+    std::string r = whole;
+    const size_t at = r.find("#! seed 11\n");
+    return r.replace(at, 11, "#! seed " + seed + "\n");
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string args;
+    int status;
+    const char* says;  // in the message; "" for none
+  };
+  const Case cases[] = {
+      {"the whole recording", whole, "", 0, ""},
+      {"stopped short on purpose", whole, "--frames 100", 0, ""},
+      {"dumping the screen state too", whole, "--dump-screen", 0, ""},
+      {"an empty file", "", "", 2, "no \"#! seed\" line"},
+      {"no header", noHeader, "", 2, "no \"#! seed\" line"},
+      {"cut in the middle", cut, "", 2, "no end line"},
+      {"without its end line", noEnd, "", 2, "no end line"},
+      {"cut, played up to a frame named", cut, "--frames 50", 0, ""},
+      {"another seed", withSeed("12"), "", 3, "did not end as it was recorded"},
+      {"another end", noEnd + "#! end 300 0123456789abcdef\n", "", 3, "did not end as it was recorded"},
+      {"an end too late", noEnd + "#! end 5000" + endLine.substr(endLine.rfind(' ')), "", 3,
+       "did not end as it was recorded"},
+      {"a line after the end", whole + "#! seed 11\n", "", 2, "after the end line"},
+      {"seed -5", withSeed("-5"), "", 3, "did not end"},
+      {"seed of 23 digits", withSeed("12345678901234567890123"), "", 2, "not understood"},
+      {"seed 4294967296", withSeed("4294967296"), "", 2, "not understood"},
+      {"seed 11x", withSeed("11x"), "", 2, "not understood"},
+      {"seed +11", withSeed(" 11"), "", 2, "not understood"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.WriteText("r.txt", c.file);
+    EXPECT_EQ(h.Run("--replay r.txt --dump-state end.json " + c.args), c.status) << h.ReadText("stderr.txt");
+    const std::string err = h.ReadText("stderr.txt");
+    if (*c.says) {
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+  // The command line takes and refuses the same seeds.
+  for (const char* seed : {"-5", "4294967295"}) EXPECT_EQ(h.Run(std::string("--frames 1 --seed ") + seed), 0) << seed;
+  for (const char* seed : {"12345678901234567890123", "4294967296", "11x", "' 11'"})
+    EXPECT_EQ(h.Run(std::string("--frames 1 --seed ") + seed), 2) << seed;
+}
+
+// Values echoed in messages are cut short: a 100 KB value gives a line,
+// not 100 KB of stderr.
+TEST(BadFiles, LongValuesAreCutInMessages) {
+  Harness h;
+  const std::string huge(100000, 'x');
+  h.WriteText("header.txt", "#! seed 1\n#! setting " + huge + "\n#! end 1 0000000000000000\n");
+  h.WriteText("bad-key.txt", "5 down " + huge + "\n");
+  h.WriteText("bad-event.txt", "5 " + huge + "\n");
+  h.WriteText("settings.txt", "music-volume = 30\nkeys-a = " + huge.substr(0, 7000) + "\n");
+  h.WriteText("bad-line.txt", "#! seed 1\n#! " + huge + "\n");
+  const std::string kCases[] = {
+      "--" + huge,     "--keys-a " + huge,  "--music-volume " + huge, "--replay header.txt",
+      "--script bad-key.txt", "--script bad-event.txt", "--settings settings.txt --frames 1",
+      "--replay bad-line.txt",
+  };
+  for (const std::string& c : kCases) {
+    SCOPED_TRACE(c.substr(0, 40));
+    // (The command line itself may be too long for sh: run straight.)
+    h.Run(c);
+    const std::string err = h.ReadText("stderr.txt");
+    EXPECT_FALSE(err.empty());
+    EXPECT_LT(err.size(), 400u) << err.substr(0, 400);
+  }
+}
+
+// Temp files of saves that a kill cut short are removed at start: exactly
+// "save.vrk." and six letters or digits, regular files, older than the run.
+TEST(BadFiles, StaleSaveTempFilesAreRemovedAtStart) {
+  Harness h;
+  const char* const kStale[] = {"save.vrk.a1B2c3", "save.vrk.ZZZZZZ", "save.vrk.000000"};
+  const char* const kKept[] = {"save.vrk.1234567", "save.vrk.tmp", "save.vrk.bak", "save.vrk.a1B2c", "save.vrka1B2c3",
+                               "xsave.vrk.a1B2c3"};
+  for (const char* name : kStale) h.WriteText(name, "x");
+  for (const char* name : kKept) h.WriteText(name, "x");
+  Harness::Sh("cd '" + h.Dir() + "' && touch -d '1 hour ago' save.vrk.* xsave.vrk.* && ln -s victim save.vrk.LiNk12 "
+              "&& mkdir save.vrk.DiR123 && echo new >save.vrk.NeW123 && touch -d 'now + 1 hour' save.vrk.NeW123");
+  h.WriteText("victim", "keep");
+  ASSERT_EQ(h.Run("--seed 1 --frames 5"), 0) << h.ReadText("stderr.txt");
+  for (const char* name : kStale) EXPECT_FALSE(h.Exists(name)) << name;
+  for (const char* name : kKept) EXPECT_TRUE(h.Exists(name)) << name;
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.LiNk12"), 3);
+  EXPECT_EQ(FileTypeAt(h, "save.vrk.DiR123"), 2);
+  EXPECT_TRUE(h.Exists("save.vrk.NeW123")) << "newer than the run: another game's, being written";
+  EXPECT_EQ(h.ReadText("victim"), "keep");
+}
+
+// Two games on one folder: the first to save keeps the folder for its run;
+// the second says so, plays on and saves nothing over the first one's save.
+TEST(BadFiles, SecondGameOnAFolderPlaysWithoutSaving) {
+  Harness h;
+  h.WriteText("quit.txt", "100 tap Escape\n");
+  const int fd = open(h.Path("first.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  // The first quits level 3 (and saves it), then stays on the title screen.
+  const pid_t first = StartGame(h, "--seed 4 --level 3 --players 1 --script quit.txt --frames 100000000", fd);
+  close(fd);
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 400 && h.ReadText("save.vrk").size() != 56; ++i) usleep(50000);
+  kill(first, SIGSTOP);  // still holding the folder, however slow the second is
+  const std::string saved = h.ReadText("save.vrk");
+  ASSERT_EQ(saved.size(), 56u) << h.ReadText("first.txt");
+  EXPECT_EQ(saved[0], 3);
+  EXPECT_EQ(h.Run("--seed 4 --level 7 --players 1 --script quit.txt --frames 300 --dump-state end.json"), 0);
+  EXPECT_NE(h.ReadText("stderr.txt").find("another game running in this folder"), std::string::npos)
+      << h.ReadText("stderr.txt");
+  EXPECT_EQ(Harness::Field(h.ReadText("end.json"), "playerControl", 0), -1) << "played on to the title screen";
+  EXPECT_EQ(h.ReadText("save.vrk"), saved);
+  kill(first, SIGKILL);
+  kill(first, SIGCONT);
+  WaitForGame(first);
+  // With the first one gone the folder is free again.
+  ASSERT_EQ(h.Run("--seed 4 --level 7 --players 1 --script quit.txt --frames 300"), 0) << h.ReadText("stderr.txt");
+  EXPECT_EQ(h.ReadText("save.vrk")[0], 7);
+  EXPECT_EQ(h.ReadText("stderr.txt"), "");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The most memory the game took (resident, KB) for a run.
+long PeakKb(const Harness& h, const std::string& args) {
+  const std::string cmd = "exec '" VZ_BINARY_DIR "/varko-zeel' --headless --data '" + h.Dir() + "' " + args +
+                          " 2>/dev/null";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(h.Dir().c_str()) == 0) execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return use.ru_maxrss;
+}
+#endif
+
+// A long script (a replay of hours) is held in about its own size, not in
+// several times it.
+TEST(BadFiles, LongScriptCostsAboutItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, which the peak would count";
+#else
+  Harness h;
+  std::string script;
+  for (long f = 1; script.size() < (16u << 20); f += 2) {
+    script += std::to_string(f) + " down Right\n";
+    script += std::to_string(f + 1) + " up Right\n";
+  }
+  h.WriteText("long.txt", script);
+  h.WriteText("short.txt", "1 down Right\n2 up Right\n");
+  // Ended before the first frame: the script is read, the pictures and
+  // sounds (whose loading on threads moves the peak by more than the
+  // script) are not.
+  const long base = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 0 --script short.txt");
+  const long peak = PeakKb(h, "--seed 1 --level 1 --players 1 --frames 0 --script long.txt");
+  ASSERT_GT(base, 0);
+  ASSERT_GT(peak, 0);
+  // Each line is one event of 16 bytes, about the line's length.
+  EXPECT_LT(peak - base, static_cast<long>(script.size() / 1024) * 14 / 10)
+      << "KB more for a script of " << script.size() / 1024 << " KB";
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "shell/shell.h"
@@ -173,39 +174,56 @@ TEST_F(Loaders, TinyPngClaimingAHugePictureCostsNothing) {
 
 // ---- files larger than anything the game uses -------------------------------
 
+// A PNG chunk: its length (or the one it claims), type, data and CRC.
+// What LoadWithin64Mb measured, for the test's output.
+void PrintPeak(const char* what, size_t bytes) {
+  std::ifstream in("peak.txt");
+  std::string grown;
+  in >> grown;
+  std::printf("  %s (%zu bytes): peak grew by %s MB\n", what, bytes, grown.c_str());
+}
+
+std::string PngChunk(const char* type, const std::string& data, uint32_t claimed = 0) {
+  std::string c;
+  const uint32_t n = claimed ? claimed : static_cast<uint32_t>(data.size());
+  for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
+  c += std::string(type, 4) + data;
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(data.size() + 4)));
+  for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
+  return c;
+}
+
+// `piece` deflated `times` over, in one stream (a thousandth or so of its
+// inflated size for zeros).
+std::string Deflated(const std::string& piece, long times) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string packed;
+  unsigned char out[65536];
+  for (long i = 0; i <= times; ++i) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = i < times ? static_cast<uInt>(piece.size()) : 0;
+    do {
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, i < times ? Z_NO_FLUSH : Z_FINISH);
+      packed.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return packed;
+}
+
 // A real 1-bit grey PNG of side x side pixels, all black: a few tens of
 // kilobytes for 16384 x 16384.
 [[maybe_unused]] std::string OneBitPng(uint32_t side) {  // unused under the sanitizers
-  auto chunk = [](const char* type, const std::string& data) {
-    std::string c;
-    const uint32_t n = static_cast<uint32_t>(data.size());
-    for (int i = 3; i >= 0; --i) c += static_cast<char>(n >> (8 * i));
-    c += std::string(type, 4) + data;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), n + 4));
-    for (int i = 3; i >= 0; --i) c += static_cast<char>(crc >> (8 * i));
-    return c;
-  };
   std::string ihdr;
   for (int i = 3; i >= 0; --i) ihdr += static_cast<char>(side >> (8 * i));
   ihdr += ihdr;
   ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, no filter, no interlace
-  z_stream z{};
-  deflateInit(&z, 9);
-  const std::string row(1 + (side + 7) / 8, '\0');
-  std::string idat;
-  unsigned char out[65536];
-  for (uint32_t y = 0; y <= side; ++y) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-    z.avail_in = y < side ? static_cast<uInt>(row.size()) : 0;
-    do {
-      z.next_out = out;
-      z.avail_out = sizeof out;
-      deflate(&z, y < side ? Z_NO_FLUSH : Z_FINISH);
-      idat.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+  const std::string idat = Deflated(std::string(1 + (side + 7) / 8, '\0'), side);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", "");
 }
 
 // A truthful 16384 x 16384 picture in 32 KB used to cost 2 GB and seconds of
@@ -306,6 +324,7 @@ TEST_F(Loaders, SoundsBeyondWhatTheGamePlaysGiveHandleZeroAndOneWarning) {
     uint32_t rate;
     int64_t lastGranule;
     long long frames;  // at 44.1 kHz once loaded; -1: refused
+    long long slack = 0;  // frames more than that allowed
   };
   // 8000 to 192000 Hz, 1 to 8 channels, at most 300 s.
   const Case cases[] = {
@@ -319,7 +338,9 @@ TEST_F(Loaders, SoundsBeyondWhatTheGamePlaysGiveHandleZeroAndOneWarning) {
       {"a length of 2^62 samples", -1, 0, int64_t{1} << 62, -1},
       {"300 s and one sample", -1, 0, 300LL * 44100 + 1, -1},
       {"300 s at 8000 Hz and one sample", -1, 8000, 300LL * 8000 + 1, -1},
-      {"299 s", -1, 0, 299LL * 44100, 299LL * 44100},
+      // A short file that claims minutes plays what it holds.
+      // (Its last block in full: the claim no longer cuts it.)
+      {"299 s", -1, 0, 299LL * 44100, frames, 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,11 +349,120 @@ TEST_F(Loaders, SoundsBeyondWhatTheGamePlaysGiveHandleZeroAndOneWarning) {
     const int sound = LoadSound("bad.ogg", 0);
     const int frames = sound ? SoundFrames(sound) : -1;
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(frames, c.frames) << err;
+    EXPECT_GE(frames, c.frames) << err;
+    EXPECT_LE(frames, c.frames + c.slack) << err;
     if (c.frames < 0) {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
       EXPECT_NE(err.find("bad.ogg"), std::string::npos) << err;
     }
+  }
+}
+
+// ---- what a small file may cost ---------------------------------------------
+
+// The process's peak of address space, in megabytes.
+long PeakMegabytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmPeak:", 0) == 0) return std::strtol(line.c_str() + 7, nullptr, 10) / 1024;
+  return -1;
+}
+
+// In a child of its own (a fresh peak): loads the file and exits 0 when the
+// peak grew by less than 64 MB, else 1; the growth is left in peak.txt.
+[[noreturn]] void LoadWithin64Mb(const char* path, bool sound) {
+  SetUpMemory();  // as the game does at start
+  const long before = PeakMegabytes();
+  if (sound) {
+    LoadSound(path, 0);
+    WaitForAllSounds();
+  } else {
+    LoadPicture(path);
+  }
+  const long grown = PeakMegabytes() - before;
+  if (std::FILE* f = std::fopen("peak.txt", "w")) {
+    std::fprintf(f, "%ld", grown);
+    std::fclose(f);
+  }
+  std::exit(before > 0 && grown < 64 ? 0 : 1);
+}
+
+
+
+// Small pictures whose text, suggested palette or unknown chunks claim (or
+// inflate to) hundreds of megabytes: each stays within 64 MB, and the
+// picture itself still loads when only its extra chunks lie.
+TEST_F(Loaders, SmallPngsCostLittleWhateverTheirChunksClaim) {
+  const std::string sig("\x89PNG\r\n\x1a\n", 8);
+  const std::string ihdr = PngChunk("IHDR", std::string("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0", 13));
+  std::string raw;
+  for (int y = 0; y < 2; ++y) raw += std::string(1, '\0') + std::string(8, '\x7f');
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  packed.resize(packedSize);
+  const std::string idat = PngChunk("IDAT", packed), iend = PngChunk("IEND", "");
+  const std::string inflatesTo300Mb = Deflated(std::string(1 << 20, '\0'), 300);
+  const std::string bomb = std::string("Comment\0\0", 9) + inflatesTo300Mb;
+  struct Case {
+    const char* what;
+    std::string file;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"tEXt claiming 0x70000000 bytes", sig + ihdr + PngChunk("tEXt", "Title", 0x70000000u), false},
+      {"zTXt claiming 0x70000000 bytes", sig + ihdr + PngChunk("zTXt", "Title", 0x70000000u), false},
+      {"iTXt claiming 0x70000000 bytes", sig + ihdr + idat + PngChunk("iTXt", "Title", 0x70000000u), false},
+      {"sPLT claiming 0x70000000 bytes", sig + ihdr + PngChunk("sPLT", "Pal", 0x70000000u), false},
+      {"an unknown chunk claiming 0x7fffffff bytes", sig + ihdr + PngChunk("vzXx", "", 0x7fffffffu), false},
+      {"zTXt inflating to 300 MB", sig + ihdr + PngChunk("zTXt", bomb) + idat + iend, true},
+      {"iTXt inflating to 300 MB",
+       sig + ihdr + PngChunk("iTXt", std::string("Comment\0\x01\0\0\0", 12) + inflatesTo300Mb) + idat + iend,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.file.size(), 400000u);
+    Write("small.png", c.file);
+    EXPECT_EXIT(LoadWithin64Mb("small.png", false), ::testing::ExitedWithCode(0), "");
+    PrintPeak(c.what, c.file.size());
+    testing::internal::CaptureStderr();
+    const int picture = LoadPicture("small.png");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(picture != 0, c.loads) << err;
+    if (c.loads) {
+      EXPECT_EQ(ImageWidth(picture), 2);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find("small.png"), std::string::npos) << err;
+    }
+  }
+}
+
+// Short sounds edited to claim 300 s, at 44.1 and at 192 kHz (their sizes
+// unchanged): what they cost follows what they hold.
+TEST_F(Loaders, SmallOggsClaimingMinutesCostWhatTheyHold) {
+  std::ifstream in(VZ_GAME_DIR "/Data/Sound/1up.ogg", std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string original = read.str();
+  ASSERT_LT(original.size(), 256u * 1024);
+  struct Case {
+    const char* what;
+    uint32_t rate;
+    int64_t granule;
+  };
+  const Case cases[] = {
+      {"300 s at 44.1 kHz", 0, 300LL * 44100},
+      {"300 s at 192 kHz", 192000, 300LL * 192000},
+      {"300 s at 96 kHz", 96000, 300LL * 96000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("small.ogg", OggWith(original, -1, c.rate, c.granule));
+    EXPECT_EXIT(LoadWithin64Mb("small.ogg", true), ::testing::ExitedWithCode(0), "");
+    PrintPeak(c.what, original.size());
   }
 }
 

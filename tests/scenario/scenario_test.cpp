@@ -257,12 +257,22 @@ TEST(Scenario, LastLevelStartsEveryoneOnItsRaisedFloor) {
   }
 }
 
-// The zones' own panoramas are extra files: a Data/ folder that holds only
-// the image table's pictures plays every level, each zone under the table's
-// sky, and says nothing about the files it does not have.
+// The zones' own panoramas, the zone dress and the other pictures beside
+// the image table are extra files: a Data/ folder that holds only the
+// table's pictures plays every level, each zone under the table's sky with
+// the table's tiles and enemies, and says nothing about the files it does
+// not have.
 TEST(Scenario, OnlyTheImageTablesPicturesPlayEveryLevel) {
   Harness h;
-  Harness::Sh("rm -f '" + h.Path("Data/Graphics") + "'/sky[1-5]_*.png");
+  static const char* const kTable[] = {
+      "varko1", "varko2", "varko3", "varko4", "enemy1", "enemy2", "enemy3", "enemy4", "enemy5", "enemy6", "enemy7",
+      "enemy8", "enemy9", "morbaxship", "morbax", "morbaxflame", "morbaxspike", "detect1x1", "numfont", "face", "pause",
+      "fireball", "explode", "animals", "sky_tl", "sky_tr", "sky_bl", "sky_br", "time", "split", "split2", "levelname",
+      "circle", "numfontbig", "emeralds", "bronnmere", "titlelogo", "menufont", "tileset", "tiledetect", "rings",
+      "detectring"};
+  std::string keep;
+  for (const char* name : kTable) keep += std::string(" ! -name ") + name + ".png";
+  Harness::Sh("find '" + h.Path("Data/Graphics") + "' -name '*.png'" + keep + " -delete");
   std::string script = CheatOn(5);
   for (int f = 160; f <= 16800; f += 160) script += std::to_string(f) + " tap F11\n";
   h.WriteText("every.txt", script);
@@ -283,10 +293,13 @@ TEST(Scenario, OnlyTheImageTablesPicturesPlayEveryLevel) {
   // the files are present.
   h.Run("--seed 1 --level 33 --players 1 --frames 30 --draw-log draws.txt --log-frames 29-29");
   EXPECT_NE(h.ReadText("draws.txt").find("DrawFrame imgSkyTL -12 0 0"), std::string::npos);
+  EXPECT_NE(h.ReadText("draws.txt").find("DrawFrame imgTiles "), std::string::npos);
+  EXPECT_EQ(h.ReadText("draws.txt").find("imgTileDress"), std::string::npos);
   Harness full;
   full.Run("--seed 1 --level 33 --players 1 --frames 30 --draw-log draws.txt --log-frames 29-29");
   EXPECT_NE(full.ReadText("draws.txt").find("DrawFrame imgZoneSky[3][0] -12 0 0"), std::string::npos);
   EXPECT_EQ(full.ReadText("draws.txt").find("DrawFrame imgSkyTL"), std::string::npos);
+  EXPECT_NE(full.ReadText("draws.txt").find("DrawFrame imgTileDress "), std::string::npos);
 }
 
 // --dump-screen puts the screen state into every dump: which screen is up,

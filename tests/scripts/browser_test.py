@@ -13,14 +13,16 @@ import base64
 import functools
 import http.server
 import json
+import os
 import subprocess
 import sys
 import threading
 import time
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pagekit  # noqa: E402
+from pagekit import console, key, state, tap, wait_for  # noqa: E402,F401
 
 site, binary, game, work = sys.argv[1:5]
 failures = []
@@ -44,29 +46,7 @@ base = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
 
 
 def browser(profile):
-    options = webdriver.ChromeOptions()
-    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--window-size=800,600',
-              '--user-data-dir=' + profile, '--autoplay-policy=no-user-gesture-required']:
-        options.add_argument(a)
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-
-
-def console(driver):
-    # What the page printed: the game's messages on stderr end up here.
-    for entry in driver.get_log('browser'):
-        print('  page: ' + entry['message'][:400])
-
-
-def wait_for(driver, script, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.05)
-    console(driver)
-    raise RuntimeError('timed out waiting for ' + what)
+    return pagekit.browser(profile)
 
 
 # ---- 1. the harness: web and native give the same states and picture ----------
@@ -143,32 +123,6 @@ print('web: a four-player frame of level 55 (640 x 480) in headless Chromium tak
       '(median; worst %.2f ms) of its 13.33 ms' % (timing['workMedian'], timing['workWorst']), flush=True)
 
 # ---- 2. the page as a player meets it ----------------------------------------------
-
-KEYS = {  # code: (key, Windows key code, location)
-    'ControlRight': ('Control', 17, 2), 'ControlLeft': ('Control', 17, 1), 'ShiftLeft': ('Shift', 16, 1),
-    'Space': (' ', 32, 0), 'Escape': ('Escape', 27, 0), 'KeyP': ('p', 80, 0), 'F11': ('F11', 122, 0),
-    'ArrowRight': ('ArrowRight', 39, 0), 'Enter': ('Enter', 13, 0),
-}
-
-
-def key(driver, code, down, modifiers=0):
-    # modifiers as the DevTools protocol has them: Alt 1, Ctrl 2, Meta 4, Shift 8
-    k, vk, location = KEYS[code]
-    driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
-        'type': 'keyDown' if down else 'keyUp', 'code': code, 'key': k, 'windowsVirtualKeyCode': vk,
-        'location': location, 'modifiers': modifiers})
-
-
-def tap(driver, code, modifiers=0):
-    key(driver, code, True, modifiers)
-    time.sleep(0.08)
-    key(driver, code, False, modifiers)
-    time.sleep(0.08)
-
-
-def state(driver):
-    return driver.execute_script('return window.vzState()')
-
 
 def answer_questions(driver):
     wait_for(driver, "return !document.getElementById('vz-dialog').hidden", 60, 'the first question')

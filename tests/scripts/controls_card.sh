@@ -14,12 +14,14 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # text LOG FRAME Y: the letters and digits drawn on row Y in frame FRAME,
-# left to right (the fonts draw no spaces).
+# left to right (the fonts draw no spaces; digits are the status digits or
+# the menu font's own).
 text() {
   awk -v want="$2" -v row="$3" '
     /^Present$/ { n++; next }
     n == want && $1 == "DrawFrame" && $4 == row && ($2 == "imgMenuFont" || $2 == "imgDigits") { print $3, $2, $5 }
-    n == want && $1 == "DrawFrame" && $4 == row + 3 && $2 == "imgDigits" { print $3, $2, $5 }' "$1" |
+    n == want && $1 == "DrawFrame" && $4 == row + 3 && $2 == "imgDigits" { print $3, $2, $5 }
+    n == want && $1 == "DrawFrame" && $4 == row && $2 == "imgMenuDigits" { print $3, "imgDigits", $5 }' "$1" |
     sort -n | awk '{ printf "%s", ($2 == "imgDigits" ? $3 : sprintf("%c", $3 + 65)) } END { print "" }'
 }
 run() {  # run NAME FRAMES SCRIPT [ARGS...]

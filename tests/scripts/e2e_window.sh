@@ -132,7 +132,8 @@ wait_for "the save after quitting level 5" 30 save_written
 cp "$work/save.vrk" "$work/save.level5"
 
 # Title screen: join with set A (right Ctrl) and set B (Space), start.
-wait_for "the title screen" 30 screen_is 640x200+0+80 0.1 0.4
+# (the logo over its dusk scene: about 0.35 once it has faded in)
+wait_for "the title screen" 30 screen_is 640x200+0+80 0.1 0.45
 cp "$work/now.png" "$work/title.png"
 key 105
 sleep 0.3
@@ -151,15 +152,16 @@ top=$(mean "$work/split.png" 640x200+0+20)
 bottom=$(mean "$work/split.png" 640x200+0+260)
 awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t > 0.2 && b > 0.2) }' ||
   fail "a view of the split screen is dark ($top, $bottom)"
-# The separator between the two views: one flat row at y 239.
-sep=$(convert "$work/split.png" -crop 640x1+0+239 -colorspace Gray -format '%[fx:standard_deviation]' info:)
+# The separator between the two views: one flat row at y 239 (left of
+# x 340, where the level banner's act circle may still be crossing it).
+sep=$(convert "$work/split.png" -crop 340x1+0+239 -colorspace Gray -format '%[fx:standard_deviation]' info:)
 awk -v s="$sep" 'BEGIN { exit !(s < 0.05) }' || fail "no view separator at y 239 (deviation $sep)"
 key p
 sleep 0.4
 key p
 sleep 0.3
 key Escape
-wait_for "the title screen again" 30 screen_is 640x200+0+80 0.1 0.4
+wait_for "the title screen again" 30 screen_is 640x200+0+80 0.1 0.45
 cmp -s "$work/save.vrk" "$work/save.level5" || fail "quitting level 1 changed the save"
 # Escape with nobody joined quits the game (once the title screen listens).
 sleep 2

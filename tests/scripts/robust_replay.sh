@@ -19,13 +19,8 @@ work=$(mktemp -d /tmp/vz-replay-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-# A scratch working folder: the build's Data/ linked file by file.
-for d in Graphics Sound Music; do
-  mkdir -p "$work/game/Data/$d"
-  for f in "$data/Data/$d"/*; do
-    [ -f "$f" ] && [ "$(basename "$f")" != 1024.txt ] && ln -s "$f" "$work/game/Data/$d/"
-  done
-done
+source "$(dirname "$0")/scratch_common.sh"
+vz_scratch "$data" "$work/game"
 
 args=(--headless --data "$work/game" --seed 7 --level 1 --players 4 --script "$here/replay.txt"
       --frames 3000 --check-ranges --dump-state "$work/dump.jsonl" --dump-every 1)

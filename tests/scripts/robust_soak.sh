@@ -26,17 +26,8 @@ work=$(mktemp -d /tmp/vz-soak-XXXXXX)
 [ -n "${VZ_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-# A scratch working folder with the build's Data/ linked file by file, so the
-# save file and the unlock marker the game writes stay in the scratch folder.
-scratch() {
-  local dir=$1
-  for d in Graphics Sound Music; do
-    mkdir -p "$dir/Data/$d"
-    for f in "$data/Data/$d"/*; do
-      [ -f "$f" ] && [ "$(basename "$f")" != 1024.txt ] && ln -s "$f" "$dir/Data/$d/"
-    done
-  done
-}
+source "$(dirname "$0")/scratch_common.sh"
+scratch() { vz_scratch "$data" "$1"; }
 
 # One lane of the soak: runs until its share of frames is done. Writes
 # "frames runs" to its result file, or fails with the run's messages.

@@ -1,8 +1,10 @@
 #!/bin/bash
 # The settings file and flags from outside: a missing file is written with
-# the defaults, the keys and volumes in it are used, a damaged one is
-# ignored with one warning and written anew, the volume keys change and
-# save the volumes, and the flags win for the run they are given to.
+# the defaults, the keys and volumes in it are used, a damaged one keeps
+# its good lines (one warning, a copy of it kept aside) and is written anew,
+# one too large to be the game's is left alone, the volume keys change and
+# save the volumes, the flags win for the run they are given to, and temp
+# files left by a killed game are cleaned up.
 # Usage: settings.sh GAME_BINARY GAME_DIR
 set -u
 game=$1
@@ -64,14 +66,48 @@ grep -qx 'music-volume = 80' "$cfg" && grep -qx 'effects-volume = 100' "$cfg" ||
 run bad-flag --music-volume 150 && fail "--music-volume 150 accepted"
 grep -q "music-volume" "$work/bad-flag.err" || fail "no message for a bad flag"
 
-# Damaged files: one warning each, the defaults used and written back.
+# Damaged files: one warning each; the good lines kept, the bad one's
+# setting at its default, the file as it was kept as settings.txt.bad, and
+# the whole settings written back.
 for damage in 'music-volume = loud' 'keys-b = A D W S Space Nokey' 'colour = blue' '\x00\xff\x13binary'; do
-  printf 'music-volume = 30\n'"$damage"'\n' >"$cfg"
+  rm -f "$cfg.bad"
+  printf 'music-volume = 30\n'"$damage"'\neffects-volume = 40\n' >"$cfg"
+  cp "$cfg" "$work/as-it-was"
   run damaged --script "$work/right.txt" || fail "damaged run ($damage): $(cat "$work/damaged.err")"
-  [ "$(wc -l < "$work/damaged.err")" = 1 ] && grep -q "damaged" "$work/damaged.err" ||
+  [ "$(wc -l < "$work/damaged.err")" = 1 ] && grep -q "line 2: .*1 bad line left out.*settings.txt.bad" "$work/damaged.err" ||
     fail "not one warning for '$damage': $(cat "$work/damaged.err")"
-  grep -qx 'music-volume = 100' "$cfg" || fail "damaged file not rewritten ($damage): $(cat "$cfg")"
-  [ "$(x0 damaged)" = "$(x0 first)" ] || fail "the defaults were not used after '$damage'"
-  ls "$work" | grep -q '\.tmp$' && fail "a temporary file was left"
+  grep -qx 'music-volume = 30' "$cfg" && grep -qx 'effects-volume = 40' "$cfg" && grep -q '^keys-b = ' "$cfg" ||
+    fail "the good lines were not kept, or the file not written back whole ($damage): $(cat "$cfg")"
+  cmp -s "$cfg.bad" "$work/as-it-was" || fail "settings.txt.bad is not the file as it was ($damage)"
+  [ "$(x0 damaged)" = "$(x0 first)" ] || fail "the default keys were not used after '$damage'"
+  ls "$work" | grep -q '\.tmp$\|settings\.txt\.......$' && fail "a temporary file was left"
 done
+
+# Larger than any settings file of the game's: left as it is, unwritten.
+head -c 100000 /dev/zero | tr '\0' 'x' >"$cfg"
+cp "$cfg" "$work/as-it-was"
+printf '10 tap F5\n' >"$work/f5.txt"
+run huge --script "$work/f5.txt" || fail "run with a huge settings file"
+cmp -s "$cfg" "$work/as-it-was" || fail "a huge settings file was written over"
+[ "$(wc -l < "$work/huge.err")" = 1 ] && [ "$(wc -c < "$work/huge.err")" -lt 300 ] ||
+  fail "not one short warning for a huge settings file: $(head -c 300 "$work/huge.err")"
+
+# A folder named as the settings file is refused before the game starts.
+mkdir "$work/folder"
+"$game" --headless --data "$data" --settings "$work/folder" --frames 1 2>"$work/folder.err" &&
+  fail "--settings FOLDER accepted"
+grep -q "folder" "$work/folder.err" || fail "no message for --settings FOLDER: $(cat "$work/folder.err")"
+
+# Temp files of a game killed while writing: those of the settings file
+# older than this run are removed; look-alikes and links are not.
+printf 'music-volume = 50\n' >"$cfg"
+for name in settings.txt.a1B2c3 settings.txt.zzzzzz; do echo stale >"$work/$name"; touch -d '1 hour ago' "$work/$name"; done
+echo mine >"$work/settings.txt.1234567"; touch -d '1 hour ago' "$work/settings.txt.1234567"
+echo mine >"$work/settings.txt.bak"; touch -d '1 hour ago' "$work/settings.txt.bak"
+ln -s "$work/as-it-was" "$work/settings.txt.LnK123"
+run tidy || fail "tidy run"
+[ -e "$work/settings.txt.a1B2c3" ] || [ -e "$work/settings.txt.zzzzzz" ] && fail "stale temp files were left"
+[ -e "$work/settings.txt.1234567" ] && [ -e "$work/settings.txt.bak" ] && [ -L "$work/settings.txt.LnK123" ] ||
+  fail "something that is not a temp file of the game's was removed"
+rm -f "$work/settings.txt.LnK123"
 echo ok

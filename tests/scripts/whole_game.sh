@@ -20,14 +20,10 @@ work=$(mktemp -d /tmp/vz-wholegame-XXXXXX)
 trap '[ -n "${VZ_KEEP:-}" ] || rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-# A scratch working folder: the build's Data/ linked file by file, no save,
-# no unlock marker (the first run's ending writes it).
-for d in Graphics Sound Music; do
-  mkdir -p "$work/game/Data/$d"
-  for f in "$data/Data/$d"/*; do
-    [ -f "$f" ] && [ "$(basename "$f")" != 1024.txt ] && ln -s "$f" "$work/game/Data/$d/"
-  done
-done
+# A scratch working folder: no save, no unlock marker (the first run's
+# ending writes it).
+source "$(dirname "$0")/scratch_common.sh"
+vz_scratch "$data" "$work/game"
 
 # name, then the run's own flags; the runs share the folder, in this order.
 runs=(

@@ -54,81 +54,99 @@ Img Ship(const Ctx& c, bool m) {
   return p.img;
 }
 
+// Morbax himself, head and shoulders under the dome: a big round head with
+// a bald pate under a small helmet, wide white eyes and heavy brows that
+// read at a glance, a hooked nose and a moustache; each mood changes the
+// eyes, the brows and the mouth.
 Img Pilot(const Ctx& c, int mood, bool m) {
   Pen p(64, 22, m, c.C("m.line", 0));
-  const Ramp& skin = c.P("greenpaint");
+  const Ramp& skin = c.P("morbax.skin");
   const Ramp& metal = c.P("metal");
   const Ramp& red = c.P("redpaint");
-  double shake = mood == HIT ? 1 : 0;
-  // he sits well inside the dome (centre 28, 20; 17 x 15 across): head and
-  // shoulders only, his helmet's knob under the glass
-  double cx = 28 + shake, cy = 14;
-  // shoulders
-  p.Part(p.Ell(cx + 1, 21, 10, 3.5), p.Sph(red, cx, 19.5, 10, 4));
-  // head: a round warty face with a helmet
-  p.Ball(cx, cy, 6.6, 6.2, skin, 0.05);
-  // helmet with a knob on top
-  Mask helm = p.Ell(cx, cy - 1, 7.2, 6.5);
-  for (int y = static_cast<int>(cy - 3); y < 22; ++y)
-    for (int x = 0; x < 64; ++x) helm.Erase(x, y);
-  p.Part(helm, p.Sph(metal, cx, cy - 4, 8, 6, 0.05));
-  p.Ball(cx, cy - 7, 1.4, 1.2, red, 0.2);
-  // a big nose
-  p.Ball(cx - 6.5, cy + 1.5, 2.6, 2.2, skin, -0.05);
+  const double shake = mood == HIT ? 1 : 0;
+  const double cx = 28 + shake, cy = 13.5;
   RGB ink = c.C("m.line", 0);
   RGB white = Hex(0xffffff);
-  // goggles / eyes and brows by mood
-  double ex = cx - 3.8, ey = cy - 0.5;
-  auto eye = [&](double x, double y, double pupilDx, double lid) {
-    p.Part(p.Ell(x, y, 1.8, 2.1), FlatShader(white), ink);
-    if (lid > 0) p.Fill(p.Box(x - 2.5, y - 2.6, 5, lid), FlatShader(skin[2]));
-    p.Dot(x + pupilDx, y - (lid > 1.8 ? 0 : 0.5), ink, 1, 2);
+  RGB mouthRed = Hex(0x701828);
+  // the collar of his flying suit
+  p.Part(p.Ell(cx + 1, 21.5, 11, 4), p.Sph(red, cx, 19.5, 11, 4));
+  // the head, lit from the top-left
+  p.Ball(cx, cy, 8.2, 7.2, skin, 0.08);
+  // a pointed ear and a shine on the bald pate
+  p.Part(p.Poly({{cx + 6.5, cy - 1}, {cx + 11, cy - 4}, {cx + 8, cy + 2}}), p.Sph(skin, cx + 8, cy - 1, 3, 3));
+  p.Dot(cx - 3, cy - 5.5, skin.back(), 3, 1);
+  p.Dot(cx - 4, cy - 4.5, skin[3], 2, 1);
+  (void)metal;
+  // eyes: big whites with a black pupil, looking where he flies
+  const double ex = cx - 4.2, ey = cy - 0.5;
+  auto eye = [&](double x, double y, double look, double lid) {
+    p.Part(p.Ell(x, y, 2.2, 2.6), FlatShader(white), ink);
+    if (lid > 0) p.Fill(p.Box(x - 2.5, y - 3, 5, lid), FlatShader(skin[1]));
+    p.Dot(x + look - 0.5, y - 0.5, ink, 2, 2);
+  };
+  auto brows = [&](double tilt) {  // tilt > 0: angry, < 0: worried
+    for (int k = 0; k < 2; ++k) {
+      const double bx = ex + k * 5.6;
+      for (int i = 0; i < 4; ++i) {
+        const double t = (k == 0 ? i : 3 - i) * tilt;
+        p.Dot(bx - 2 + i, ey - 4 + t, ink, 1, 2);
+      }
+    }
+  };
+  // the hooked nose, over the eyes' lower half
+  auto nose = [&]() { p.Ball(cx - 7.8, cy + 2.2, 2.6, 2.2, skin, -0.05); };
+  auto moustache = [&]() {
+    p.Part(p.Poly({{cx - 10, cy + 5}, {cx - 6, cy + 3.4}, {cx - 1, cy + 3.6}, {cx + 2, cy + 5.6}, {cx - 3, cy + 5}, {cx - 6, cy + 6}}),
+           FlatShader(Hex(0x5a2a14)), ink);
   };
   switch (mood) {
     case NORMAL_A:
     case NORMAL_B:
-      eye(ex, ey, mood == NORMAL_A ? -1 : 0, 0.8);
-      eye(ex + 5, ey, mood == NORMAL_A ? -1 : 0, 0.8);
-      // moustache
-      p.Part(p.Poly({{cx - 8, cy + 3.5}, {cx - 2, cy + 3}, {cx + 1.5, cy + 5}, {cx - 4, cy + 5}}), FlatShader(Hex(0x603018)), ink);
+      eye(ex, ey, mood == NORMAL_A ? -1 : 0, 0.9);
+      eye(ex + 5.6, ey, mood == NORMAL_A ? -1 : 0, 0.9);
+      brows(0.3);
+      nose();
+      moustache();
       break;
     case MENACE_A:
     case MENACE_B:
-      eye(ex, ey + 0.5, -1, 1.6);
-      eye(ex + 5, ey + 0.5, -1, 1.6);
-      for (int i = 0; i < 4; ++i) {  // angry brows
-        p.Dot(ex - 2 + i, ey - 3 + i * 0.5, ink);
-        p.Dot(ex + 6 - i, ey - 3 + i * 0.5, ink);
-      }
-      // a toothy grin, the mouth opening in the second frame
-      p.Part(p.Ell(cx - 2.5, cy + 4.2, 3.8, mood == MENACE_A ? 1.2 : 1.8), FlatShader(Hex(0x501020)), ink);
-      for (int i = 0; i < 3; ++i) p.Dot(cx - 5 + i * 2, cy + 3.5, white);
+      eye(ex, ey + 0.5, -1, 1.8);
+      eye(ex + 5.6, ey + 0.5, -1, 1.8);
+      brows(0.9);
+      nose();
+      // a wide toothy grin under the moustache, opening in the second frame
+      p.Part(p.Ell(cx - 3, cy + 5.2, 4.6, mood == MENACE_A ? 1.4 : 2.1), FlatShader(mouthRed), ink);
+      for (int i = 0; i < 4; ++i) p.Dot(cx - 6.5 + i * 2, cy + 4.4, white);
       break;
     case WORRIED:
       eye(ex, ey, 0, 0);
-      eye(ex + 5, ey, 0, 0);
-      for (int i = 0; i < 3; ++i) {
-        p.Dot(ex - 1 + i, ey - 3.5 - i * 0.5, ink);
-        p.Dot(ex + 6 - i, ey - 3.5 - i * 0.5, ink);
-      }
-      p.Part(p.Ell(cx - 2.5, cy + 4.5, 1.6, 1.1), FlatShader(Hex(0x501020)), ink);
-      p.Part(p.Ell(cx + 5.5, cy - 3, 1.1, 1.6), FlatShader(Hex(0xa0e0ff)), ink);  // sweat
+      eye(ex + 5.6, ey, 0, 0);
+      brows(-0.7);
+      nose();
+      p.Part(p.Ell(cx - 3, cy + 5.4, 1.8, 1.3), FlatShader(mouthRed), ink);
+      p.Part(p.Ell(cx + 6, cy - 3.5, 1.2, 1.8), FlatShader(Hex(0xa0e0ff)), ink);  // sweat
       break;
     case HIT:
-      for (int i = 0; i < 3; ++i) {  // squeezed > < eyes
-        p.Dot(ex - 1 + i, ey - 1 + (i == 1 ? 1 : 0) * 1, ink);
-        p.Dot(ex + 4 + i, ey - 1 + (i == 1 ? 1 : 0) * 1, ink);
+      for (int k = 0; k < 2; ++k) {  // squeezed shut, a tear of pain on the brow
+        p.Dot(ex + k * 5.6 - 2, ey - 1, ink, 5, 2);
+        p.Dot(ex + k * 5.6 - 2, ey - 2, k ? ink : skin[1], 1, 1);
       }
-      p.Part(p.Ell(cx - 2.5, cy + 4.3, 2.4, 1.8), FlatShader(Hex(0x501020)), ink);
-      for (int i = 0; i < 3; ++i) p.Dot(cx + 8 + i, cy - 6 + i * 2.5, Hex(0xfff060));
+      brows(-0.9);
+      nose();
+      p.Part(p.Ell(cx - 3, cy + 5.2, 2.8, 2.0), FlatShader(mouthRed), ink);
+      for (int i = 0; i < 3; ++i) p.Dot(cx + 8 + i, cy - 7 + i * 2.5, Hex(0xfff060));  // stars
       break;
     case DEFEATED:
-      for (int k = 0; k < 2; ++k)
+      for (int k = 0; k < 2; ++k) {  // crossed-out eyes on white
+        p.Part(p.Ell(ex + k * 5.6, ey, 2.2, 2.6), FlatShader(white), ink);
         for (int i = -1; i <= 1; ++i) {
-          p.Dot(ex + k * 5 + i, ey + i, ink);
-          p.Dot(ex + k * 5 + i, ey - i, ink);
+          p.Dot(ex + k * 5.6 + i - 0.5, ey + i - 0.5, ink);
+          p.Dot(ex + k * 5.6 + i - 0.5, ey - i - 0.5, ink);
         }
-      p.Part(p.Ell(cx - 2.5, cy + 4.6, 2.4, 1.0), FlatShader(Hex(0x501020)), ink);
+      }
+      nose();
+      moustache();
+      p.Part(p.Ell(cx - 3, cy + 6.6, 2.6, 0.9), FlatShader(mouthRed), ink);
       break;
   }
   // keep him inside the glass, then draw the glass's rim and glints over him
@@ -145,10 +163,88 @@ Img Pilot(const Ctx& c, int mood, bool m) {
       double d = u * u + v * v;
       if (d <= 1 && d > 0.86) p.img.Set(x, y, d > 0.94 ? ink : glass[1]);
     }
-  for (int i = 0; i < 5; ++i) p.Dot(16 + i, 10 - i * 0.8, glass.back());
-  p.Dot(15, 12, glass[3]);
-  p.Dot(15, 13, glass[3]);
+  for (int i = 0; i < 4; ++i) p.Dot(15 + i, 8 - i * 0.8, glass.back());
   return p.img;
+}
+
+// What is drawn round the ship and takes part in no contact: its shadow
+// on the ground (4 sizes, nearest first), cracks over the hull as it is
+// hurt (three steps per facing, inside the ship's own pixels), a white
+// flash of the ship when hit, and the smoke and exhaust puffs.
+Img Shadow(int k) {
+  // multiplied over the ground: its colour is the light left, darkest in
+  // the middle, none at the rim
+  Img img(64, 10);
+  const double rx = 30 - k * 5, ry = 4.4 - k * 0.7;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double u = (x + 0.5 - 32) / rx, v = (y + 0.5 - 5) / ry, d = u * u + v * v;
+      if (d > 1) continue;
+      const double light = 0.3 + 0.7 * d;
+      img.Set(x, y, {static_cast<int>(250 * light), static_cast<int>(240 * light), static_cast<int>(255 * light)});
+    }
+  return img;
+}
+
+Img Cracks(const Img& ship, int step, bool m) {
+  Img img(64, 56);
+  // crack lines from a few points on the hull, longer with every step
+  struct Crack {
+    double x, y, a;
+  };
+  const Crack cracks[6] = {{14, 36, 0.6}, {40, 42, 2.5}, {26, 30, -0.4}, {46, 34, 3.6}, {20, 46, 1.2}, {34, 38, -1.9}};
+  const int n = 2 * (step + 1);
+  for (int i = 0; i < n; ++i) {
+    const Crack& k = cracks[i];
+    double x = k.x, y = k.y, a = k.a;
+    const int len = 8 + step * 5;
+    for (int s = 0; s < len; ++s) {
+      const int px = static_cast<int>(m ? 64 - x : x), py = static_cast<int>(y);
+      if (ship.Opaque(px, py)) img.Set(px, py, Hex(0x140c10));
+      if (ship.Opaque(px, py + 1)) img.Set(px, py + 1, Hex(0x3a2830));
+      if (ship.Opaque(px, py - 1) && s % 3 == 0) img.Set(px, py - 1, Hex(0x8a8090));  // a lit lip
+      a += (static_cast<int>(Hash(i, s, 401) % 3) - 1) * 0.5;
+      x += std::cos(a);
+      y += std::sin(a) * 0.8;
+    }
+  }
+  // a scorched patch grows too
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double sx = m ? 64 - x : x;
+      if (!ship.Opaque(x, y) || img.Opaque(x, y)) continue;
+      const double d = std::hypot(sx - 30, (y - 38) * 1.3);
+      if (d < 4 + step * 4 && Bayer(x, y) < 0.35 - d * 0.02) img.Set(x, y, Hex(0x281c20));
+    }
+  return img;
+}
+
+Img Flash(const Img& ship) {
+  Img img(64, 56);
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (ship.Opaque(x, y)) img.Set(x, y, Hex(0xfff8f0));
+  return img;
+}
+
+// Puffs 0-3 grey smoke growing and thinning, 4-7 the exhaust's hot puffs.
+Img Puff(int k) {
+  Img img(16, 16);
+  const bool hot = k >= 4;
+  const int age = k % 4;
+  const double r = 3 + age * 1.6;
+  const Ramp smoke = {Hex(0x2a2428), Hex(0x4a4246), Hex(0x6e6468), Hex(0x9a9094)};
+  const Ramp fire = {Hex(0x802010), Hex(0xd06020), Hex(0xffb040), Hex(0xfff0a0)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const double dx = x + 0.5 - 8, dy = y + 0.5 - 8, d = std::hypot(dx, dy) / r;
+      if (d > 1) continue;
+      // older puffs break up into a dither
+      if (Bayer(x, y) < age * 0.16 + d * 0.2 - 0.05) continue;
+      const double lvl = 0.9 - d * 0.5 - (dx + dy) / (4 * r) - age * (hot ? 0.22 : 0.08);
+      img.Set(x, y, Shade(hot ? fire : smoke, lvl, x, y, 0.1));
+    }
+  return img;
 }
 
 Img Flame(const Ctx& c, int k, bool m) {
@@ -178,7 +274,20 @@ Img Spike(const Ctx& c) {
 
 void BuildBoss(Ctx& c) {
   gBand = 0.1;  // sprites: crisp steps, dither only on thin seams
-  c.AddStrip("morbaxship.png", {Ship(c, false), Ship(c, true)});
+  const Img ship[2] = {Ship(c, false), Ship(c, true)};
+  c.AddStrip("morbaxship.png", {ship[0], ship[1]});
+  // a trim of his own in every zone and the final level, beside the table's
+  c.AddStrip("morbaxship_zones.png", DressAll(c, {ship[0], ship[1]}));
+  c.AddStrip("morbaxflash.png", {Flash(ship[0]), Flash(ship[1])});
+  std::vector<Img> cracks;
+  for (int facing = 0; facing < 2; ++facing)
+    for (int step = 0; step < 3; ++step) cracks.push_back(Cracks(ship[facing], step, facing == 1));
+  c.AddStrip("morbaxcracks.png", cracks);
+  std::vector<Img> shadows, puffs;
+  for (int k = 0; k < 4; ++k) shadows.push_back(Shadow(k));
+  c.AddStrip("morbaxshadow.png", shadows);
+  for (int k = 0; k < 8; ++k) puffs.push_back(Puff(k));
+  c.AddStrip("morbaxsmoke.png", puffs);
   std::vector<Img> pilot;
   for (int mirror = 0; mirror < 2; ++mirror)
     for (int mood = 0; mood < 7; ++mood) pilot.push_back(Pilot(c, mood, mirror == 1));

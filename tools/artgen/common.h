@@ -46,9 +46,18 @@ void BuildItems(Ctx& c);
 void BuildTiles(Ctx& c);
 void BuildSkies(Ctx& c);
 void BuildScreens(Ctx& c);
+// After the skies, items and tiles: it draws with them.
+void BuildFrames(Ctx& c);
 
 // The hero drawn at any size (title logo, faces): frame f of player p,
 // scaled by an integer factor.
+// Zone dress (see dress.cpp): looks 0-5 the zones, 6 the final level. A
+// dressed frame has exactly the opaque pixels of the frame it dresses.
+constexpr int kDressZones = 7;
+Img Dress(const Ctx& c, const Img& frame, int zone);
+// Every frame in every look, look-major: frame f of look z is z * n + f.
+std::vector<Img> DressAll(const Ctx& c, const std::vector<Img>& frames);
+
 Img HeroFrame(const Ctx& c, int player, int frame, int scale = 1);
 Img HeroFace(const Ctx& c, int player);
 

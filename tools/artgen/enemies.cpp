@@ -32,9 +32,30 @@ void Captive(Pen& p, const Ctx& c, double cx, double cy, double r, int animal) {
   p.Dot(cx - r * 0.3, cy - r * 0.75, glass.back());
 }
 
+// A barred cage, a box with the animal's face behind three bars: the kinds
+// that are no glass domes carry their captive like this.
+void Cage(Pen& p, const Ctx& c, double x0, double y0, double w, double h, int animal) {
+  const Ramp& metal = c.P("metal");
+  p.Part(p.Box(x0, y0, w, h), [&](int x, int y) { return Shade(c.P("glass"), 0.08 + 0.1 * (y - y0) / h, x, y); });
+  const char* furs[3] = {"fur.brown", "fur.white", "fur.orange"};
+  const Ramp& fur = c.P(furs[animal % 3]);
+  const double cx = x0 + w / 2, cy = y0 + h * 0.6, fr = std::min(w, h) * 0.36;
+  p.Fill(p.Ell(cx, cy, fr, fr * 0.9), p.Sph(fur, cx, cy, fr, fr, 0.15));
+  RGB dark = c.C("a.line", 0);
+  p.Dot(cx - fr * 0.45, cy - 0.5, dark);
+  p.Dot(cx + fr * 0.3, cy - 0.5, dark);
+  // bars, lit on their left, and a lid riveted on top
+  for (int i = 1; i <= 2; ++i) {
+    const double bx = x0 + w * i / 3.0 - 0.5;
+    p.Dot(bx, y0, metal[3], 1, static_cast<int>(h));
+  }
+  p.Part(p.Box(x0 - 1, y0 - 2, w + 2, 2), [&](int x, int y) { return Shade(metal, y < y0 - 1 ? 0.9 : 0.5, x, y); });
+}
+
 RGB Line(const Ctx& c) { return c.C("m.line", 0); }
 
-// kind 0: a ladybird-like crawler on six little legs
+// kind 0: an armoured crawler, a row of riveted plates like a woodlouse
+// with a cage on its back
 Img Crawler(const Ctx& c, int k, bool m) {
   Pen p(40, 30, m, Line(c));
   const Ramp& metal = c.P("metal");
@@ -48,26 +69,26 @@ Img Crawler(const Ctx& c, int k, bool m) {
     double lift = std::max(0.0, std::cos(g)) * 2.5;
     p.Part(p.Cap(hx, 21, hx + sw - 1, 27.5 - lift, 1.3, 1.1), p.Sph(metal, hx, 23, 3, 5, -0.25));
   }
-  Mask shell = p.Ell(22, 17, 16, 12);
-  SubEllipse(shell, 0, 0, 0, 0);
-  for (int y = 23; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) shell.Erase(x, y);
-  p.Part(shell, [&](int x, int y) {
-    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(22), 17, 16, 12);
-    // black spots on the red shell
-    double sx = p.mirror ? 40 - x : x;
-    bool spot = (std::hypot(sx - 16, y - 11) < 2.3) || (std::hypot(sx - 27, y - 9) < 2.0) ||
-                (std::hypot(sx - 33, y - 16) < 1.8) || (std::hypot(sx - 22, y - 18) < 2.0);
-    return spot ? Shade(metal, lvl * 0.35, x, y) : Shade(paint, lvl, x, y);
-  });
+  // the plates, back to front, each a low arch that overlaps the next
+  for (int i = 4; i >= 0; --i) {
+    const double px = 13 + i * 5.5, top = 12 + std::fabs(i - 2) * 1.2;
+    Mask plate = p.Poly({{px - 4, 23}, {px - 3.5, top + 2}, {px - 1.5, top}, {px + 2.5, top}, {px + 4.5, top + 2.5}, {px + 5, 23}});
+    p.Part(plate, [&, px, top](int x, int y) {
+      const double sx = p.mirror ? 40 - x : x;
+      double lvl = 0.85 - (y - top) * 0.05 - (sx - px) * 0.04;
+      if (y <= top + 1) lvl += 0.15;
+      return Shade(paint, lvl, x, y);
+    });
+    p.Dot(px, top + 2, metal[4]);
+  }
   // rim plate under the shell
   p.Part(p.Box(6, 21, 32, 3), [&](int x, int y) { return Shade(metal, 0.5 - (y - 21) * 0.12, x, y); });
-  Captive(p, c, 24, 11, 4.5, 0);
-  // head with a lamp eye
+  Cage(p, c, 19, 4, 10, 8, 0);
+  // head with a lamp eye and feelers
   p.Ball(7, 18, 6.2, 5.8, metal, 0.05);
   p.Ball(4.5, 17, 2.3, 2.3, c.P("fire"), 0.2);
-  p.Part(p.Cap(9, 12, 6, 6, 0.8, 0.8), p.Sph(metal, 8, 9, 2, 4));
-  p.Ball(5.5, 5.5, 1.6, 1.6, paint, 0.2);
+  p.Part(p.Cap(8, 13, 3, 7, 0.7, 0.6), p.Sph(metal, 6, 9, 2, 4));
+  p.Part(p.Cap(10, 13, 8, 6, 0.7, 0.6), p.Sph(metal, 9, 9, 2, 4));
   for (int i = 0; i < 3; ++i) {  // near legs
     double g = gait(i, false);
     double hx = 10 + i * 9, sw = 4.0 * std::sin(g);
@@ -206,7 +227,18 @@ Img Tank(const Ctx& c, int k, bool m) {
     p.Dot(wx + 1.6 * std::cos(a) - 0.5, 23 + 1.6 * std::sin(a) - 0.5, metal[0]);
   }
   // hull
-  p.Part(p.Poly({{5, 18}, {9, 12}, {50, 12}, {54, 18}}), [&](int x, int y) { return Shade(paint, 0.8 - (y - 12) * 0.07, x, y); });
+  // hull: a lit sloped glacis at the front, the flank rounded into shadow
+  // below, a bright top edge and a row of rivets
+  p.Part(p.Poly({{5, 18}, {9, 12}, {50, 12}, {54, 18}}), [&](int x, int y) {
+    const double sx = p.mirror ? 58 - x : x;
+    double lvl = SphereLevel(x + 0.5, y + 0.5, p.X(30), 15, 26, 5) * 0.7 + 0.2;
+    if (y == 12) lvl = 0.95;
+    if (sx < 9.5 - (y - 12) * 0.66 + 1.5) lvl += 0.2;        // the front slope faces the light
+    if (sx > 50 + (y - 12) * 0.66 - 1.5) lvl -= 0.25;        // the back slope turns away
+    if (y >= 17) lvl -= 0.2;
+    return Shade(paint, lvl, x, y);
+  });
+  for (int i = 0; i < 6; ++i) p.Dot(13 + i * 6.5, 15, c.P("metal")[4]);
   // gun: seen from the side, then foreshortened as the turret turns
   double gx = std::cos(turn * kPi / 1.6 * 1.0);  // 1 forward .. -1 back
   if (gx > 0.15) {
@@ -261,7 +293,7 @@ Img Fish(const Ctx& c, int k, bool m) {
   p.Dot(12, 1.6, Line(c), 5, 1);
   // rivets along the back
   for (int i = 0; i < 3; ++i) p.Dot(20.5 - i * 0.3, 12 + i * 3.5, metal[4]);
-  Captive(p, c, 16.5, 17, 4.2, 1);
+  Cage(p, c, 12.5, 14, 8, 7, 1);
   return p.img;
 }
 
@@ -346,7 +378,13 @@ Img Jet(const Ctx& c, int k, bool m) {
   p.Part(p.Box(10, 14, 30, 2.5), [&](int x, int y) { return Shade(metal, 0.6 - (y - 14) * 0.1, x, y); });
   // wing
   p.Part(p.Poly({{20, 15}, {34, 15}, {38, 21}, {30, 21}}), p.Sph(metal, 28, 17, 8, 4, 0.05));
-  Captive(p, c, 18, 8.5, 4.5, 0);
+  // a faceted canopy, flat panes with a frame, over the pilot's seat
+  p.Part(p.Poly({{12, 8.5}, {16, 4}, {27, 4}, {30, 8.5}}), [&](int x, int y) {
+    const double sx = p.mirror ? 54 - x : x;
+    if (std::fabs(sx - 21) < 0.6) return metal[1];
+    return Shade(c.P("glass"), y < 6 ? 0.85 : 0.45, x, y);
+  });
+  Cage(p, c, 21, 11, 9, 6, 0);
   p.Dot(3, 13, metal[4], 2, 1);
   return p.img;
 }
@@ -372,6 +410,9 @@ void BuildEnemies(Ctx& c) {
         frames.push_back(k.footRow >= 0 ? SitOnRow(f, k.footRow) : f);
       }
     c.AddStrip(k.file, frames);
+    // each zone's (and the final level's) dress, beside the table's strip
+    const std::string name = k.file;
+    c.AddStrip(name.substr(0, name.size() - 4) + "_zones.png", DressAll(c, frames));
   }
 }
 

@@ -93,6 +93,8 @@ bool WriteSheet(const std::string& dir, const Asset& a) {
   while (cols > 1 && cols * cellW > 1800) cols = (cols + 1) / 2;
   if (a.count == 42) cols = 21;  // animals: one facing per row
   if (a.count == 66) cols = 11;  // the hero: each facing fills three rows
+  // zone dress: one look per row, the table's frames in order
+  if (a.file.size() > 10 && a.file.compare(a.file.size() - 10, 10, "_zones.png") == 0) cols = a.count / kDressZones;
   int rows = (a.count + cols - 1) / cols;
   Img sheet(cols * cellW + 6, rows * cellH + 6);
   sheet.Fill({24, 24, 32});
@@ -186,10 +188,17 @@ bool WriteScenes(const std::string& dir, const std::vector<Asset>& all) {
     Put(scene, all, "animals.png", 3 * (set % 7) + 1, 250, 448 - 30 + 3);
     Put(scene, all, "explode.png", set % 5, 380, 130);
     if (set == 0 || set == 5) {
+      // the boss in his zone's trim, whole in the meadow, badly hurt in the
+      // volcano (cracks, smoke), his shadow on the ledge below
+      Put(scene, all, "morbaxshadow.png", 2, 220, 256 - 5);
       Put(scene, all, "morbaxspike.png", 0, 220 + 22, 20 + 55);
-      Put(scene, all, "morbaxship.png", 0, 220, 20);
+      Put(scene, all, "morbaxship_zones.png", 2 * set, 220, 20);
+      if (set == 5) Put(scene, all, "morbaxcracks.png", 2, 220, 20);
       Put(scene, all, "morbaxflame.png", set % 3, 220 + 56, 20 + 32);
+      for (int k = 0; k < 3; ++k) Put(scene, all, "morbaxsmoke.png", 4 + k, 220 + 64 + 8 * k, 20 + 28 - 2 * k);
       Put(scene, all, "morbax.png", set == 0 ? 5 : 3, 220, 20);
+      if (set == 5)
+        for (int k = 0; k < 4; ++k) Put(scene, all, "morbaxsmoke.png", k, 220 + 10 + 12 * k, 20 + 20 - 9 * k);
     }
     // status display
     Put(scene, all, "face.png", 0, 4, 4);
@@ -291,6 +300,7 @@ int main(int argc, char** argv) {
   gBand = 0.18;
   BuildSkies(c);
   BuildScreens(c);
+  BuildFrames(c);
   std::string out = argv[2];
   int failures = 0;
   const Asset* tiles = nullptr;

@@ -67,6 +67,21 @@ int TextWidth(const Font& f, const std::string& s, int sx, int gap, int space) {
   return w;
 }
 
+// One glyph of the menu font, drawn at twice its size with a dark outline.
+Img MenuGlyph(const Ctx& c, const std::string& key) {
+  const Ramp& r = c.P("text.white");
+  RGB line = c.C("text.line", 0);
+  Img g(20, 16);
+  Mask m(20, 16);
+  GlyphMask(m, c.menuFont.at(key), 1, 1, 2, 2);
+  PaintPart(g, m, [&](int x, int y) {
+    double lvl = 0.95 - (y - 1) * 0.05;
+    if (y >= 8) lvl -= 0.12;
+    return Shade(r, lvl, x, y, 0.1);
+  }, line, true);
+  return g;
+}
+
 Img MenuFont(const Ctx& c) {
   // frames 0-25 A-Z, then 2, 0, 8, ( and )
   const char* keys[31] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
@@ -357,6 +372,10 @@ void BuildScreens(Ctx& c) {
     for (int i = 0; i < 31; ++i) f.push_back(s.Crop(i * 20, 0, 20, 16));
     return f;
   }());
+  // the digits in the menu font's style, beside the table's 31 glyphs
+  std::vector<Img> menuDigits;
+  for (int i = 0; i < 10; ++i) menuDigits.push_back(MenuGlyph(c, std::to_string(i)));
+  c.AddStrip("menudigits.png", menuDigits);
   c.AddPicture("titlelogo.png", TitleLogo(c));
   c.AddPicture("bronnmere.png", MakerLogo(c));
 }

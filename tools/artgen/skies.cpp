@@ -113,7 +113,7 @@ Img Meadow(const Ctx& c) {
     double x = (i * 97 + (Hash(i, 1, 3) % 60)) % 1024 + i * 0.0;
     x = std::fmod(i * 1024.0 / 11 + (Hash(i, 2, 3) % 50), 1024.0);
     double y = 60 + (Hash(i, 3, 3) % 300);
-    double s = 0.7 + (Hash(i, 4, 3) % 60) / 100.0;
+    double s = 0.7 + ((i * 7) % 11) * 0.055;  // no two the same size
     clouds.push_back({x, y, s});
   }
   for (const Cloud& cl : clouds) {
@@ -278,7 +278,7 @@ Img Canyon(const Ctx& c) {
   for (int i = 0; i < 5; ++i)  // the talus slopes at their feet
     mid.push_back({mid[static_cast<size_t>(i)].cx, mid[static_cast<size_t>(i)].half + 10, 40.0 + Hash(i, 4, 43) % 20, 0.7});
   for (int i = 0; i < 4; ++i)
-    near.push_back({i * 256.0 + 130 + Hash(i, 1, 47) % 40, 50.0 + Hash(i, 2, 47) % 40, 70.0 + Hash(i, 3, 47) % 40, 1.2});
+    near.push_back({i * 256.0 + 130 + Hash(i, 1, 47) % 40, 38.0 + i * 11, 96.0 - i * 9, 1.2});  // sizes all differ
   Strata(img, c.P("s1.far"), far, 520, 1, 0.62);
   Strata(img, c.P("s1.mid"), mid, 600, 2, 0.6);
   // the sandy canyon floor with a thin river and scattered cacti
@@ -297,7 +297,7 @@ Img Canyon(const Ctx& c) {
   const Ramp& cactus = c.P("s1.cactus");
   for (int i = 0; i < 9; ++i) {
     int cx = static_cast<int>(i * 1024 / 9 + Hash(i, 1, 53) % 60);
-    int base = 720 + static_cast<int>(Hash(i, 2, 53) % 10), h = 22 + static_cast<int>(Hash(i, 3, 53) % 16);
+    int base = 720 + static_cast<int>(Hash(i, 2, 53) % 10), h = 20 + ((i * 4) % 9) * 2;  // each its own height
     auto column = [&](int x0, int y0, int y1) {
       for (int y = y0; y < y1; ++y)
         for (int k = 0; k < 4; ++k) img.Set(Wrap(x0 + k), y, k == 0 ? cactus[3] : (k == 3 ? cactus[0] : cactus[1 + (k == 1)]));
@@ -407,15 +407,16 @@ Img Foundry(const Ctx& c) {
   // tall dusty windows with a faint cold light
   const Ramp& win = c.P("s3.window");
   for (int i = 0; i < 4; ++i) {
-    int x0 = i * 256 + 70, w = 116, y0 = 90, h = 250;
+    // far, and every one of its own size, so their drift reads as depth
+    int w = 84 + i * 18, h = 190 + ((i * 3) % 4) * 26, x0 = i * 256 + 70 + (116 - w) / 2, y0 = 100 + (i % 2) * 22;
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x) {
         double ax = (x - x0 - w / 2.0) / (w / 2.0), ay = (y - y0) / 60.0;
         if (ay < 1 && ax * ax + (1 - ay) * (1 - ay) > 1) continue;  // the arched top
         bool bar = (x - x0) % 29 < 3 || (y - y0) % 36 < 3 || x - x0 < 4 || x0 + w - x <= 4;
-        double lvl = 0.5 + 0.3 * (1 - (y - y0) / double(h)) + (Smooth(x * 2.0, y, 16, 93) - 0.5) * 0.3;
-        if ((x + y) % 23 == 0) lvl += 0.15;  // a streak of grime-free glass
-        img.Set(x, y, bar ? wall[0] : Shade(win, lvl, x, y, 0.2));
+        // dim, grimy glass: far off, so it stays quiet as it drifts
+        double lvl = 0.3 + 0.2 * (1 - (y - y0) / double(h)) + (Smooth(x * 2.0, y, 16, 93) - 0.5) * 0.2;
+        img.Set(x, y, bar ? wall[1] : Shade(win, lvl, x, y, 0.2));
       }
     // light falling in shafts from the window
     for (int y = y0 + h; y < 640; ++y)
@@ -448,7 +449,7 @@ Img Foundry(const Ctx& c) {
   }
   // hanging lamps between the windows, each throwing a dim cone of light
   for (int i = 0; i < 4; ++i) {
-    int lx = i * 256 + 2, ly = 150;
+    int lx = i * 256 + 2, ly = 120 + i * 23;
     for (int y = 68; y < ly; ++y) img.Set(lx, y, steel[1]);
     for (int y = ly + 7; y < ly + 220; ++y) {  // the cone first, the lamp over it
       int half = 6 + (y - ly) / 3;
@@ -487,7 +488,7 @@ Img Foundry(const Ctx& c) {
         img.Set(Wrap(x), y, std::fabs(t) > 0.9 ? steel[0] : Shade(steel, lvl, x, y));
       }
   };
-  for (int i = 0; i < 4; ++i) vpipe(i * 256 + 30, 60, 560, 9);
+  for (int i = 0; i < 4; ++i) vpipe(i * 256 + 30, 60 + i * 40, 560, 6 + i * 2);
   hpipe(380, 11);
   hpipe(540, 8);
   // furnaces along the floor, their mouths glowing, and the glow on the air
@@ -497,10 +498,10 @@ Img Foundry(const Ctx& c) {
       if (Bayer(x, y) < heat * 0.5) img.Set(x, y, Shade(glow, 0.25 + heat * 0.2, x, y));
     }
   for (int i = 0; i < 4; ++i) {
-    int cx = i * 256 + 160;
+    int cx = i * 256 + 160, fw = 44 + i * 9;  // each furnace its own width
     for (int y = 600; y < H; ++y)
-      for (int x = cx - 60; x < cx + 60; ++x) {
-        double dx = (x - cx) / 60.0;
+      for (int x = cx - fw; x < cx + fw; ++x) {
+        double dx = (x - cx) / double(fw);
         double shoulder = 600 + 40 * dx * dx;
         if (y < shoulder) continue;
         bool mouth = std::fabs(x - cx) < 26 && y > 690 && y < 740;
@@ -508,6 +509,16 @@ Img Foundry(const Ctx& c) {
                         : Shade(steel, 0.4 - dx * 0.25 - (y - shoulder) * 0.001, x, y);
         if (!mouth && std::fabs(x - cx) < 30 && y > 684 && y < 746) col = steel[0];
         img.Set(Wrap(x), y, col);
+      }
+  }
+  // steam drifting through the hall, the one thing here that may move
+  for (int i = 0; i < 6; ++i) {
+    const double cx = i * 1024.0 / 6 + Hash(i, 1, 99) % 80, cy = 200 + Hash(i, 2, 99) % 300;
+    const double rx = 60 + i * 13, ry = 10 + (i % 3) * 4;
+    for (int y = static_cast<int>(cy - ry); y <= cy + ry; ++y)
+      for (int x = static_cast<int>(cx - rx); x <= cx + rx; ++x) {
+        const double u = (x - cx) / rx, v = (y - cy) / ry, d = u * u + v * v;
+        if (d < 1 && Bayer(Wrap(x), y) < (1 - d) * 0.45) img.Set(Wrap(x), y, Mix(img.At(Wrap(x), y), Hex(0xa8a8b0), 0.5));
       }
   }
   return img;
@@ -545,7 +556,7 @@ Img Caves(const Ctx& c) {
   // far columns joining ceiling and floor, waisted in the middle
   for (int i = 0; i < 6; ++i) {
     double cx = i * 1024.0 / 6 + 40 + Hash(i, 1, 105) % 80;
-    double w = 26 + Hash(i, 2, 105) % 22;
+    double w = 18 + i * 5;  // no two alike
     for (int y = 0; y < H; ++y) {
       double t = (y - 420) / 300.0;
       double half = w * (0.45 + 0.9 * t * t) + 6 * std::sin(y * 0.05 + i);
@@ -555,6 +566,17 @@ Img Caves(const Ctx& c) {
         double lvl = 0.55 - u * 0.3 + (Smooth(x * 2.0, y, 8, 106 + i) - 0.5) * 0.25;
         if (u < -0.85) lvl += 0.25;
         img.Set(Wrap(x), y, Shade(far, lvl, x, y, 0.2));
+      }
+    }
+  }
+  // bands of mist drifting across the hall, in front of the far columns
+  for (int band = 0; band < 3; ++band) {
+    const double cy = 300 + band * 110;
+    for (int x = 0; x < W; ++x) {
+      const double top = cy + Ridge(x, {{14, 2 + band, 0.7 * band}, {6, 7, 1.1 + band}});
+      for (int y = static_cast<int>(top) - 18; y < top + 18; ++y) {
+        const double t = 1 - std::fabs(y - top) / 18.0;
+        if (y >= 0 && y < H && Bayer(x, y) < t * 0.3) img.Set(x, y, Mix(img.At(x, y), Hex(0x6a5e9a), 0.45));
       }
     }
   }
@@ -695,12 +717,72 @@ Img Volcano(const Ctx& c) {
   return img;
 }
 
+// Depth: the whole panorama softened (a small blur that melts the dither
+// into smooth tone), drained of some colour and pulled towards the zone's
+// air, so the ground in front of it stands apart in tone and in colour.
+struct Air {
+  RGB haze;       // the colour the distance fades into
+  double top, bottom;  // how much of it, at the top and the bottom row
+  double grey;    // how much colour is drained
+  int soften;     // blur radius in pixels
+};
+
+// 64 steps a channel: the eye sees no bands in tones this soft, and the
+// pictures pack far smaller for the browser's download.
+RGB Quantize(RGB c) {
+  auto q = [](int v) { return std::min(252, (v + 2) & ~3); };
+  return {q(c.r), q(c.g), q(c.b)};
+}
+
+void Depth(Img& img, const Air& air) {
+  // a box blur, wrapping left to right and clamped top and bottom
+  const int r = air.soften;
+  if (r > 0) {
+    Img src = img;
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool across = pass == 0;
+      Img from = src;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          int s[3] = {0, 0, 0}, n = 0;
+          for (int k = -r; k <= r; ++k) {
+            RGB c = across ? from.At(Wrap(x + k), y) : from.At(x, std::clamp(y + k, 0, H - 1));
+            s[0] += c.r, s[1] += c.g, s[2] += c.b, ++n;
+          }
+          src.Set(x, y, {s[0] / n, s[1] / n, s[2] / n});
+        }
+    }
+    img = src;
+  }
+  for (int y = 0; y < H; ++y) {
+    const double k = air.top + (air.bottom - air.top) * y / (H - 1.0);
+    for (int x = 0; x < W; ++x) {
+      RGB c = img.At(x, y);
+      const int grey = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+      c = Mix(c, {grey, grey, grey}, air.grey);
+      img.Set(x, y, Quantize(Mix(c, air.haze, k)));
+    }
+  }
+}
+
+// One air per zone: the outdoor zones fade pale, the glacier's dawn and the
+// interiors fade dark, away from the ground's own tone.
+const Air kAir[6] = {
+    {{236, 244, 255}, 0.45, 0.66, 0.12, 1},  // meadow: a pale summer haze
+    {{255, 240, 222}, 0.35, 0.50, 0.15, 1},  // canyon: the heat's pale dust
+    {{22, 24, 52}, 0.35, 0.45, 0.12, 1},     // glacier: the blue before sunrise
+    {{44, 44, 46}, 0.30, 0.35, 0.40, 1},     // foundry: soot in the air
+    {{20, 10, 50}, 0.25, 0.25, 0.30, 1},       // caves: the dark of the hall
+    {{38, 12, 6}, 0.32, 0.40, 0.3, 1},       // volcano: smoke
+};
+
 }  // namespace
 
 void BuildSkies(Ctx& c) {
   Img (*const draw[6])(const Ctx&) = {Meadow, Canyon, Glacier, Foundry, Caves, Volcano};
   for (int z = 0; z < 6; ++z) {
     Img sky = draw[z](c);
+    Depth(sky, kAir[z]);
     std::string k = z == 0 ? "sky" : "sky" + std::to_string(z);
     // wholly opaque, written like the blue-masked pictures so that a pure
     // mask colour never turns up in them whichever mask they are loaded with

@@ -16,6 +16,7 @@ namespace art {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kTileDressFrames = 18;
 
 // ---- collision masks --------------------------------------------------------
 
@@ -80,13 +81,12 @@ RGB BodyTex(const Zone& z, int x, int y) {
   x &= 31;
   y &= 31;
   switch (z.id) {
-    case 0: {  // meadow: checked earth with bevelled squares and pebbles
-      int cx = x % 8, cy = y % 8;
-      bool chk = ((x / 8) + (y / 8)) & 1;
-      double lvl = chk ? 0.6 : 0.4;
-      if (cx == 0 || cy == 0) lvl += 0.1;
-      if (cx == 7 || cy == 7) lvl -= 0.12;
-      if (TNoise(x / 2, y / 2, 1) > 0.94) lvl += 0.3;
+    case 0: {  // meadow: earth in soft clods, with roots and a few stones
+      CellHit h = Cells(x, y, 5, 20);
+      double lvl = 0.5 + (h.id % 3) * 0.07 - h.d1 * 0.01 + (TNoise(x, y, 1) - 0.5) * 0.1;
+      if (h.d2 - h.d1 < 0.9) lvl -= 0.18;
+      CellHit st = Cells(x, y, 3, 27);
+      if (st.d1 < 2.2) lvl = 0.78 - st.d1 * 0.12 - (y & 1) * 0.02;  // a pebble
       return Shade(b, lvl, x, y);
     }
     case 1: {  // canyon: bands of red sandstone with a fine grain
@@ -149,8 +149,22 @@ RGB BodyTex(const Zone& z, int x, int y) {
   }
 }
 
-// Depth of the cap (grass, snow ...) at column x; periodic in 32.
+// The dress's column variant (0-3) while a long run's middle is drawn, -1
+// otherwise: it swells or thins the cap between the tile's edges, where it
+// meets every other tile unchanged.
+int gVariant = -1;
+
+int CapDepthOf(const Zone& z, int x);
 int CapDepth(const Zone& z, int x) {
+  static constexpr double kSwell[4] = {0, 2.2, -1.4, 1.2};
+  const int d = CapDepthOf(z, x);
+  if (gVariant < 0) return d;
+  const double s = std::sin(kPi * ((x & 31) + 0.5) / 32.0);
+  return std::max(2, d + static_cast<int>(std::lround(kSwell[gVariant] * s * s)));
+}
+
+// Depth of the cap (grass, snow ...) at column x; periodic in 32.
+int CapDepthOf(const Zone& z, int x) {
   x &= 31;
   switch (z.id) {
     case 0: return 6 + static_cast<int>(Hash(x, 0, 7) % 3) + ((Hash(x / 2, 1, 7) % 5 == 0) ? 3 : 0);  // tufts
@@ -177,16 +191,16 @@ RGB CapTex(const Zone& z, int x, int y, int depth) {
   x &= 31;
   bool bottom = y == depth - 1;
   switch (z.id) {
-    case 0: {  // grass blades
-      double lvl = 0.9 - k * 0.5;
-      if (y == 0) lvl = 1.0;
+    case 0: {  // grass blades, a deep green under a sunlit fringe
+      double lvl = 0.46 - k * 0.28;
+      if (y == 0) lvl = 0.6;
       if ((x * 3 + y) % 5 == 0) lvl -= 0.22;
       if (bottom) return t[0];
       return Shade(t, lvl, x, y);
     }
-    case 1: {  // the sun-baked rim, pebbly
+    case 1: {  // the sun-baked rim, pebbly, burnt darker than the pale air
       if (bottom) return z.body[0];
-      double lvl = y == 0 ? 1.0 : 0.75 - k * 0.4;
+      double lvl = y == 0 ? 0.55 : 0.26 - k * 0.2;
       if (TNoise(x, y, 31) > 0.88) lvl -= 0.25;
       return Shade(t, lvl, x, y);
     }
@@ -510,11 +524,12 @@ void Slope(Img& img, const Zone& z, bool rising) {
       int kx = rising ? x : 31 - x;  // rising: the surface climbs to the right
       int surf = 31 - kx;            // the first solid row in this column
       if (y < surf) continue;
+      // the cap measured down from the surface exactly as on the flat
+      // tiles, so where a slope meets one the two run on without a step
       int into = y - surf;
-      int depth = CapDepth(z, x) + 1;
+      int depth = CapDepth(z, x);
       RGB c = into < depth ? CapTex(z, x, into, depth) : BodyTex(z, x, y);
-      if (into >= depth && into < depth + 2) c = Mix(c, z.body[0], 0.35);
-      if (into == 0) c = Mix(c, z.top.back(), 0.4);
+      if (into >= depth && into < depth + 2) c = Mix(c, z.body[0], into == depth ? 0.45 : 0.2);
       img.Set(x, y, c);
     }
 }
@@ -591,6 +606,106 @@ Img Tile(const Ctx& c, const Zone& z, int kind) {
   return img;
 }
 
+// ---- the dress: what the renderer draws instead, by the tile's neighbours -------
+//
+// The table's frames repeat every 32 pixels and fill their cells whatever
+// is below. The dress varies the long runs over 128 pixels (four variants
+// by column) and gives a ledge with nothing under it an underside: its
+// lower rows in shadow, its ends bevelled away underneath. The dress never
+// draws outside a tile's own pixels where it is solid, so the masks stay
+// what they are.
+
+// Now and then a feature of the zone's body that the 32-pixel tile does
+// not have (a stone, a crack, a glint), placed by the variant and kept off
+// the tile's edges, so a long run never shows the same cell twice in four.
+void Features(Img& img, const Zone& z, int variant, int top) {
+  const int n = 1 + variant % 2;
+  for (int k = 0; k < n; ++k) {
+    const int cx = 6 + static_cast<int>(Hash(variant, k, 611) % 20);
+    const int cy = std::max(top + 4, 8 + static_cast<int>(Hash(variant, k, 613) % 18));
+    const double r = 1.6 + (Hash(variant, k, 617) % 3) * 0.5;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 3; x <= cx + 3; ++x) {
+        const double d = std::hypot(x - cx, (y - cy) * 1.2);
+        if (d > r + 0.5 || !img.Opaque(x, y) || y > 29) continue;
+        // lit on its upper left, a dark rim below: a stone set in the mass
+        const double lvl = d > r - 0.5 ? 0.12 : 0.7 - (x - cx + y - cy) * 0.08;
+        img.Set(x, y, Shade(z.id == 4 ? z.accent : z.body, lvl, x, y));
+      }
+  }
+}
+
+// Row y of a ledge with open air below: the lowest rows turn into its
+// shaded underside; 0 where the underside has been cut away.
+constexpr int kUnderTop = 22;  // the underside starts here
+
+void Underside(Img& img, const Zone& z, int end) {
+  for (int y = kUnderTop; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (!img.Opaque(x, y)) continue;
+      const int u = y - kUnderTop;  // 0..9
+      // ends bevel away underneath: the outer corner is cut on a slant
+      const int outer = end == 0 ? x : (end == 2 ? 31 - x : 99);
+      if (outer < u - 1) {
+        img.Clear(x, y);
+        continue;
+      }
+      RGB col = img.At(x, y);
+      col = Mix(col, z.body[0], 0.2 + u * 0.06);
+      if (y == 31 || outer == u - 1) col = z.line;  // the underside's outline
+      img.Set(x, y, col);
+    }
+}
+
+Img DressTile(const Ctx& c, const Zone& z, int slot) {
+  Img img(32, 32);
+  auto middle = [&](int variant) {
+    gVariant = variant;
+    Ground(img, z, 1);
+    gVariant = -1;
+    Features(img, z, variant, CapDepth(z, 16) + 2);
+  };
+  if (slot < 4) {  // the middle over more ground
+    middle(slot);
+  } else if (slot < 8) {  // the middle of a ledge
+    middle(slot - 4);
+    Underside(img, z, 1);
+  } else if (slot < 12) {  // solid ground
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) img.Set(x, y, BodyTex(z, x, y));
+    Features(img, z, slot - 8, 0);
+  } else if (slot < 16) {  // the ends, over ground (12, 14) and over air (13, 15)
+    const int end = slot < 14 ? 0 : 2;
+    Ground(img, z, end);
+    if (slot % 2 == 1) Underside(img, z, end);
+  } else {  // 16, 17: the slopes over air: their lowest rows in the ledge's shade
+    img = Tile(c, z, slot == 16 ? 6 : 16);
+    for (int y = kUnderTop; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (img.Opaque(x, y)) img.Set(x, y, y == 31 ? z.line : Mix(img.At(x, y), z.body[0], 0.2 + (y - kUnderTop) * 0.06));
+  }
+  return img;
+}
+
+// The shadow a ledge casts on what is behind it, in the cell below (0
+// under a left end, 1 the middle, 2 a right end). The renderer multiplies
+// the background by it, so its colour is how much light is left: dark
+// right under the ledge, fading to none 14 rows down and towards the ends.
+Img TileShadow(int part) {
+  Img img(32, 32);
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double a = 1.0 - y / 14.0;
+      if (part == 0) a *= std::clamp((x - 3 - y * 0.5) / 6.0, 0.0, 1.0);
+      if (part == 2) a *= std::clamp((28 - x - y * 0.5) / 6.0, 0.0, 1.0);
+      a = a * a * (3 - 2 * a);  // soft at both ends of the fade
+      if (a <= 0.02) continue;
+      const double light = 1.0 - 0.62 * a;
+      img.Set(x, y, {static_cast<int>(255 * light * 0.94), static_cast<int>(255 * light * 0.92), static_cast<int>(255 * light)});
+    }
+  return img;
+}
+
 }  // namespace
 
 void BuildTiles(Ctx& c) {
@@ -612,9 +727,19 @@ void BuildTiles(Ctx& c) {
       masks.push_back(m);
     }
   }
+  std::vector<Img> dress, shadows;
+  for (int set = 0; set < 7; ++set) {
+    std::string k = "z" + std::to_string(set);
+    Zone z{c.P(k + ".top"),  c.P(k + ".body"), c.P(k + ".accent"), c.P(k + ".block"),
+           c.P(springs[set]), c.P("z6.cream"), c.P("lava"),        Hex(0x100818), set};
+    for (int slot = 0; slot < kTileDressFrames; ++slot) dress.push_back(DressTile(c, z, slot));
+    for (int part = 0; part < 3; ++part) shadows.push_back(TileShadow(part));
+  }
   gBand = band;
   c.AddStrip("tileset.png", tiles, true);
   c.AddStrip("tiledetect.png", masks, true);
+  c.AddStrip("tiledress.png", dress, true);
+  c.AddStrip("tileshadow.png", shadows, true);
 }
 
 }  // namespace art

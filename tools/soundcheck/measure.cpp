@@ -291,4 +291,198 @@ double EnergyAboveDb(const Stereo& s, double hz) {
   return Db(above) - Db(all);
 }
 
+namespace {
+
+// Power spectrum summed over both sides and over the whole signal.
+std::vector<double> LongPower(const Stereo& s, size_t n) {
+  std::vector<double> sum(n / 2, 0.0);
+  for (const std::vector<float>* side : {&s.l, &s.r})
+    for (size_t at = 0; at + n <= side->size(); at += n) {
+      const std::vector<double> p = Power(*side, at, n);
+      for (size_t i = 0; i < p.size(); ++i) sum[i] += p[i];
+    }
+  return sum;
+}
+
+// Solves a x = b for a d x d matrix by Gauss-Jordan elimination with
+// partial pivoting; a is overwritten. Returns the inverse in `inv`.
+bool Invert(std::vector<double> a, int d, std::vector<double>& inv) {
+  inv.assign(static_cast<size_t>(d * d), 0.0);
+  for (int i = 0; i < d; ++i) inv[i * d + i] = 1.0;
+  for (int c = 0; c < d; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < d; ++r)
+      if (std::fabs(a[r * d + c]) > std::fabs(a[piv * d + c])) piv = r;
+    if (std::fabs(a[piv * d + c]) < 1e-12) return false;
+    for (int k = 0; k < d; ++k) {
+      std::swap(a[c * d + k], a[piv * d + k]);
+      std::swap(inv[c * d + k], inv[piv * d + k]);
+    }
+    const double p = a[c * d + c];
+    for (int k = 0; k < d; ++k) {
+      a[c * d + k] /= p;
+      inv[c * d + k] /= p;
+    }
+    for (int r = 0; r < d; ++r) {
+      if (r == c) continue;
+      const double f = a[r * d + c];
+      if (f == 0.0) continue;
+      for (int k = 0; k < d; ++k) {
+        a[r * d + k] -= f * a[c * d + k];
+        inv[r * d + k] -= f * inv[c * d + k];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<double> SpectrumAt(const std::vector<float>& x, size_t at, size_t n) {
+  std::vector<double> p = Power(x, at, n);
+  const double full = (n / 4.0) * (n / 4.0);  // a full-scale sine's peak bin under the Hann window
+  for (double& v : p) v = Db(v / full);
+  return p;
+}
+
+double StereoEnergyBetweenDb(const Stereo& s, double lo, double hi) {
+  constexpr size_t kN = 4096;
+  const std::vector<double> p = LongPower(s, kN);
+  double band = 0, all = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    const double f = i * double(kRate) / kN;
+    all += p[i];
+    if (f >= lo && f < hi) band += p[i];
+  }
+  return Db(band) - Db(all);
+}
+
+double SpectralCentroidHz(const Stereo& s) {
+  constexpr size_t kN = 4096;
+  const std::vector<double> p = LongPower(s, kN);
+  double w = 0, all = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    w += p[i] * i * double(kRate) / kN;
+    all += p[i];
+  }
+  return all > 0 ? w / all : 0.0;
+}
+
+double Correlation(const Stereo& s) {
+  double lr = 0, ll = 0, rr = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    lr += double(s.l[i]) * s.r[i];
+    ll += double(s.l[i]) * s.l[i];
+    rr += double(s.r[i]) * s.r[i];
+  }
+  return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1.0;
+}
+
+double HoleShare(const Stereo& s, double db, bool wrap) {
+  const size_t w = kRate / 100;
+  const size_t windows = s.size() / w;
+  if (windows < 51) return 0.0;
+  std::vector<double> e(windows);
+  for (size_t k = 0; k < windows; ++k) {
+    double sum = 0;
+    for (size_t i = k * w; i < (k + 1) * w; ++i) sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
+    e[k] = sum / (2 * w);
+  }
+  size_t holes = 0, counted = 0;
+  for (size_t k = 0; k < windows; ++k) {
+    // The 500 ms around it (a loop wraps: its join counts like any other
+    // point; a one-shot has nothing before its start or after its end).
+    double around = 0;
+    int n = 0;
+    for (int j = -25; j <= 25; ++j) {
+      const long at = static_cast<long>(k) + j;
+      if (!wrap && (at < 0 || at >= static_cast<long>(windows))) continue;
+      around += e[static_cast<size_t>((at + static_cast<long>(windows)) % static_cast<long>(windows))];
+      ++n;
+    }
+    around /= n;
+    if (Db(around) < -70.0) continue;
+    ++counted;
+    holes += Db(e[k]) < Db(around) - db;
+  }
+  return counted ? double(holes) / counted : 0.0;
+}
+
+Timbre TimbreOf(const Stereo& s) {
+  constexpr size_t kN = 1024, kHop = 512;
+  constexpr int kMel = 40, kCeps = 13;
+  const std::vector<float> mono = Mid(s);
+  // Triangular mel filters from 30 Hz to 16 kHz.
+  auto mel = [](double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); };
+  auto hz = [](double m) { return 700.0 * (std::pow(10.0, m / 2595.0) - 1.0); };
+  std::vector<double> edges(kMel + 2);
+  for (int k = 0; k < kMel + 2; ++k) edges[k] = hz(mel(30.0) + (mel(16000.0) - mel(30.0)) * k / (kMel + 1));
+  std::vector<std::vector<double>> frames;
+  for (size_t at = 0; at + kN <= mono.size(); at += kHop) {
+    const std::vector<double> p = Power(mono, at, kN);
+    double total = 0;
+    for (double v : p) total += v;
+    if (total < 1e-9) continue;  // silence says nothing of the timbre
+    std::vector<double> m(kMel, 0.0);
+    for (size_t i = 1; i < p.size(); ++i) {
+      const double f = i * double(kRate) / kN;
+      for (int k = 0; k < kMel; ++k) {
+        if (f <= edges[k] || f >= edges[k + 2]) continue;
+        const double wgt = f < edges[k + 1] ? (f - edges[k]) / (edges[k + 1] - edges[k]) : (edges[k + 2] - f) / (edges[k + 2] - edges[k + 1]);
+        m[k] += wgt * p[i];
+      }
+    }
+    std::vector<double> c(kCeps);
+    for (int q = 1; q <= kCeps; ++q) {
+      double v = 0;
+      for (int k = 0; k < kMel; ++k) v += std::log(m[k] + 1e-10) * std::cos(std::numbers::pi * q * (k + 0.5) / kMel);
+      c[q - 1] = v * std::sqrt(2.0 / kMel);
+    }
+    frames.push_back(std::move(c));
+  }
+  Timbre t;
+  t.mean.assign(kCeps, 0.0);
+  t.cov.assign(kCeps * kCeps, 0.0);
+  if (frames.size() < 2) return t;
+  for (const auto& f : frames)
+    for (int i = 0; i < kCeps; ++i) t.mean[i] += f[i] / frames.size();
+  for (const auto& f : frames)
+    for (int i = 0; i < kCeps; ++i)
+      for (int j = 0; j < kCeps; ++j) t.cov[i * kCeps + j] += (f[i] - t.mean[i]) * (f[j] - t.mean[j]) / (frames.size() - 1);
+  return t;
+}
+
+double TimbreDistance(const Timbre& a, const Timbre& b) {
+  const int d = static_cast<int>(a.mean.size());
+  if (d == 0 || b.mean.size() != a.mean.size()) return 0.0;
+  std::vector<double> ia, ib;
+  if (!Invert(a.cov, d, ia) || !Invert(b.cov, d, ib)) return 0.0;
+  // KL(a||b) + KL(b||a) = (tr(ib A) + tr(ia B) + dm' (ia + ib) dm) / 2 - d
+  double tr = 0, quad = 0;
+  for (int i = 0; i < d; ++i)
+    for (int k = 0; k < d; ++k) tr += ib[i * d + k] * a.cov[k * d + i] + ia[i * d + k] * b.cov[k * d + i];
+  for (int i = 0; i < d; ++i)
+    for (int k = 0; k < d; ++k) quad += (a.mean[i] - b.mean[i]) * (ia[i * d + k] + ib[i * d + k]) * (a.mean[k] - b.mean[k]);
+  return 0.5 * (tr + quad) - d;
+}
+
+double Integrated(const Stereo& k) { return loud::Integrated(k.l, k.r); }
+
+void CeilingRuns(const Stereo& s, int& longest, long& count) {
+  float peak = 0;
+  for (size_t i = 0; i < s.size(); ++i) peak = std::max({peak, std::fabs(s.l[i]), std::fabs(s.r[i])});
+  const float near = peak - 1.5f / 32768.0f;  // within 1 LSB (the file's steps are 1/32768)
+  longest = 0;
+  count = 0;
+  if (peak <= 0) return;
+  for (const std::vector<float>* side : {&s.l, &s.r}) {
+    int run = 0;
+    for (float v : *side) {
+      run = std::fabs(v) >= near ? run + 1 : 0;
+      count += run > 0;
+      longest = std::max(longest, run);
+    }
+  }
+}
+
 }  // namespace sc

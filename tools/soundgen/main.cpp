@@ -6,7 +6,7 @@
 //
 // Scores are rendered on parallel threads; the output depends only on the
 // scores (fixed stream serial numbers, seeded noise).
-#include <vorbis/vorbisenc.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "ogg_encoder.h"
 #include "score.h"
 #include "synth.h"
 
@@ -43,9 +44,10 @@ uint32_t Fnv1a(const std::string& s) {
 // Every level is set by K-weighted loudness, the way players hear it. Tunes
 // sit at the house level (integrated loudness; the game plays them at 0.8);
 // each effect sits a set distance above the music as heard in play, judged
-// by its loudest 150 ms. The events a player must notice stand out most.
-// The distances hold about 2 LU in hand for the louder passages of a tune
-// and for effects panned to one side.
+// by its loudest 150 ms. The events a player must notice stand out most;
+// the ones heard several times a second (jumps, rings) stand out just
+// enough, so that with four players the effects together stay under the
+// music and the limiter seldom has work.
 constexpr double kHouseLufs = -17.5;                 // every tune's file
 constexpr double kMusicInPlay = kHouseLufs - 1.94;  // at the game's music volume of 0.8
 
@@ -54,21 +56,21 @@ struct Placement {
   double above;  // LU above the music in play
 };
 const Placement kPlacements[] = {
-    {"Sound/spike.ogg", 10.5},    // hurt: must never be missed
-    {"Sound/defeat.ogg", 10.0},   // a life lost
-    {"Sound/pop.ogg", 10.0},      // an enemy destroyed
-    {"Sound/bosshit.ogg", 10.0},  // the boss hit
-    {"Sound/1up.ogg", 9.5},      // an extra life
-    {"Sound/jump.ogg", 7.5},     // the commonest sounds: clear, not tiring
-    {"Sound/ring.ogg", 7.0},
-    {"Sound/spring.ogg", 7.0},
-    {"Sound/shoot.ogg", 7.5},
-    {"Sound/ringout.ogg", 6.5},  // the rings scatter (comes with the hurt)
-    {"Sound/allrings.ogg", 6.5},
-    {"Sound/return.ogg", 5.0},
-    {"Sound/spin.ogg", 4.5},
-    {"Sound/slide.ogg", 5.0},
-    {"Sound/appear.ogg", 0.0},   // announcements that must not jump out
+    {"Sound/spike.ogg", 5.2},    // hurt: must never be missed
+    {"Sound/defeat.ogg", 5.5},   // a life lost
+    {"Sound/pop.ogg", 5.9},      // an enemy destroyed
+    {"Sound/bosshit.ogg", 6.0},  // the boss hit
+    {"Sound/1up.ogg", 6.5},      // an extra life
+    {"Sound/jump.ogg", 2.4},     // the commonest sounds: clear, not tiring
+    {"Sound/ring.ogg", 2.3},
+    {"Sound/spring.ogg", 2.1},
+    {"Sound/shoot.ogg", 2.8},
+    {"Sound/ringout.ogg", 0.0},  // the rings scatter (comes with the hurt)
+    {"Sound/allrings.ogg", 3.5},
+    {"Sound/return.ogg", 0.5},
+    {"Sound/spin.ogg", 0.5},
+    {"Sound/slide.ogg", 0.0},
+    {"Sound/appear.ogg", 1.0},   // announcements that must not jump out
     {"Sound/start.ogg", 1.0},
 };
 
@@ -111,6 +113,55 @@ float Limit(float x) {
   return x < 0 ? -y : y;
 }
 
+// An effect's peaks held at `ceiling` by a smooth gain (2 ms look-ahead,
+// 30 ms return), so that a sharp attack does not stand far over the
+// effect's loudness: heard many times a second, the peaks are what the
+// game's mix has to make room for.
+void HoldPeaks(Audio& a, float ceiling) {
+  const size_t n = a.size(), ahead = kRate / 500;
+  std::vector<float> need(n);
+  for (size_t i = 0; i < n; ++i) {
+    const float p = std::max(std::fabs(a.l[i]), std::fabs(a.r[i]));
+    need[i] = p > ceiling ? ceiling / p : 1.0f;
+  }
+  std::vector<float> env(n);
+  const float release = 1.0f - std::exp(-1.0f / (0.03f * kRate));
+  float e = 1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    float m = 1.0f;
+    for (size_t j = i; j < std::min(n, i + ahead); ++j) m = std::min(m, need[j]);
+    e = std::min(e + (1.0f - e) * release, m);
+    env[i] = e;
+  }
+  // Before the start the gain is already where the first peak needs it.
+  const float first = n ? env[0] : 1.0f;
+  double sum = static_cast<double>(first) * ahead;
+  std::vector<float> ring(ahead, first);
+  for (size_t i = 0; i < n; ++i) {
+    sum += env[i] - ring[i % ahead];
+    ring[i % ahead] = env[i];
+    const float g = std::min(static_cast<float>(sum / ahead), 1.0f);  // the mean of the last `ahead`
+    a.l[i] *= g;
+    a.r[i] *= g;
+  }
+}
+
+// The two sides of an effect at the same energy, so that the mixer's pan
+// moves it without making it louder or quieter.
+void BalanceSides(Audio& a) {
+  double l = 0, r = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    l += double(a.l[i]) * a.l[i];
+    r += double(a.r[i]) * a.r[i];
+  }
+  if (l <= 0 || r <= 0) return;
+  const float gl = static_cast<float>(std::sqrt(0.5 * (l + r) / l)), gr = static_cast<float>(std::sqrt(0.5 * (l + r) / r));
+  for (size_t i = 0; i < a.size(); ++i) {
+    a.l[i] *= gl;
+    a.r[i] *= gr;
+  }
+}
+
 void Scale(Audio& a, double g) {
   for (size_t i = 0; i < a.size(); ++i) {
     a.l[i] = Limit(static_cast<float>(a.l[i] * g));
@@ -136,10 +187,6 @@ void WriteWav(const fs::path& path, const Audio& a) {
   if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
-// Encodes main + post and ends the stream at the last sample of `main`: the
-// decoder trims the rest, so the encoder never sees the cliff at the end of a
-// loop (its start needs nothing: libvorbis extrapolates backwards there, and
-// decoding matches the source there as well as anywhere else).
 // Decodes an encoded stream (libvorbis' own synthesis, trimming included)
 // and returns its highest sample: the encoder can overshoot the source's
 // peaks, and only the decoded file tells by how much.
@@ -198,78 +245,32 @@ float DecodedPeak(const std::vector<unsigned char>& bytes) {
   return peak;
 }
 
+// Encodes main + post and ends the stream at the last sample of `main`: the
+// decoder trims the rest, so the encoder never sees the cliff at the end of a
+// loop (its start needs nothing: libvorbis extrapolates backwards there, and
+// decoding matches the source there as well as anywhere else).
 std::vector<unsigned char> EncodeOgg(const fs::path& path, const Rendered& rd, double quality, uint32_t serial) {
+  oggenc::Settings set;
+  set.channels = 2;
+  set.rate = kRate;
+  set.quality = static_cast<float>(quality);
+  set.serial = serial;
+  set.tags = {{"TITLE", path.stem().string()}, {"ARTIST", "Varko Zeel soundgen"}};
+  const long long main = static_cast<long long>(rd.main.size());
+  set.endFrame = main;
+  auto source = [&](long long frame, int count, float* const* out) {
+    for (int i = 0; i < count; ++i) {
+      const long long at = frame + i;
+      const Audio& a = at < main ? rd.main : rd.post;
+      const size_t k = static_cast<size_t>(at < main ? at : at - main);
+      out[0][i] = a.l[k];
+      out[1][i] = a.r[k];
+    }
+  };
   std::vector<unsigned char> bytes;
-  auto page = [&](const ogg_page& og) {
-    bytes.insert(bytes.end(), og.header, og.header + og.header_len);
-    bytes.insert(bytes.end(), og.body, og.body + og.body_len);
-  };
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kRate, static_cast<float>(quality)) != 0)
-    throw std::runtime_error("vorbis_encode_init_vbr failed");
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "TITLE", path.stem().string().c_str());
-  vorbis_comment_add_tag(&vc, "ARTIST", "Varko Zeel soundgen");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, static_cast<int>(serial));
-  {
-    ogg_packet h, hc, hcode;
-    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &hc);
-    ogg_stream_packetin(&os, &hcode);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) page(og);
-  }
-  const long long total = static_cast<long long>(rd.main.size());
-  bool done = false;
-  auto drain = [&]() {
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        if (done) continue;
-        if (op.granulepos >= 0) {
-          if (op.granulepos >= total) {
-            op.granulepos = total;
-            op.e_o_s = 1;
-            done = true;
-          }
-        }
-        ogg_stream_packetin(&os, &op);
-        ogg_page og;
-        while (done ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) page(og);
-      }
-    }
-  };
-  auto feed = [&](const Audio& a) {
-    const size_t chunk = 4096;
-    for (size_t at = 0; at < a.size(); at += chunk) {
-      size_t n = std::min(chunk, a.size() - at);
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      std::memcpy(buf[0], a.l.data() + at, n * sizeof(float));
-      std::memcpy(buf[1], a.r.data() + at, n * sizeof(float));
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      drain();
-    }
-  };
-  feed(rd.main);
-  feed(rd.post);
-  vorbis_analysis_wrote(&vd, 0);
-  drain();
-  if (!done) throw std::runtime_error(path.string() + ": encoder ended early");
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  std::string error;
+  if (!oggenc::Encode(main + static_cast<long long>(rd.post.size()), source, set, bytes, &error))
+    throw std::runtime_error(path.string() + ": " + error);
   return bytes;
 }
 
@@ -359,15 +360,19 @@ void Process(const Score& sc, const Options& opt) {
     if (loops.empty()) loops.push_back(&ps[0].main);
     return TuneLoudness(loops);
   };
+  if (sfx) BalanceSides(parts[0].main);
   const double raw = measure(parts);
   if (raw < -150) throw std::runtime_error(file + ": silent");
   double gain = std::pow(10.0, (target - raw) / 20.0);
+  // An effect's peaks stand at most 7 dB over its loudness, and under -9 dBFS.
+  const float peakCeiling = static_cast<float>(std::pow(10.0, std::min(target + 7.0, -9.0) / 20.0));
   std::vector<Rendered> dry = parts;
-  for (int pass = 0; pass < 8; ++pass) {
+  for (int pass = 0; pass < 12; ++pass) {
     parts = dry;
     for (Rendered& p : parts) {
       Scale(p.main, gain);
       Scale(p.post, gain);
+      if (sfx) HoldPeaks(p.main, peakCeiling);
     }
     const double got = measure(parts);
     if (std::fabs(got - target) < 0.1) break;

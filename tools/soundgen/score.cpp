@@ -119,7 +119,7 @@ struct Parser {
         {"lp", &in.lp}, {"lpend", &in.lpEnd}, {"lptime", &in.lpTime}, {"res", &in.res},
         {"hp", &in.hp}, {"ratio", &in.ratio}, {"index", &in.index}, {"indexend", &in.indexEnd},
         {"indextime", &in.indexTime}, {"nmul", &in.nmul}, {"arp", &in.arp},
-        {"detune", &in.detune}, {"maxlen", &in.maxLen}, {"trem", &in.tremolo},
+        {"detune", &in.detune}, {"spread", &in.spread}, {"maxlen", &in.maxLen}, {"trem", &in.tremolo},
         {"tremrate", &in.tremRate}};
     auto it = nums.find(key);
     if (it != nums.end()) { *it->second = Number(val); return; }
@@ -473,6 +473,11 @@ struct Parser {
       if (args.size() != 2) Fail("shelf HZ DB");
       score.shelfHz = Number(args[0]);
       score.shelfDb = Number(args[1]);
+      return;
+    }
+    if (word == "eq") {
+      if (args.size() != 3) Fail("eq HZ DB Q");
+      score.eq.push_back({Number(args[0]), Number(args[1]), Number(args[2])});
       return;
     }
     if (word == "quality") { if (args.size() != 1) Fail("quality Q"); score.quality = Number(args[0]); return; }

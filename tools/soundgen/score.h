@@ -32,6 +32,7 @@ struct Instrument {
   double note = -1;                                   // fixed pitch (drums), MIDI
   int bits = 0;                                       // quantise the wave to 2^bits levels
   double detune = 0;                                  // cents; adds a second voice
+  double spread = 0;                                  // the two voices this far left and right of pan
   int octave = 0;                                     // played this many octaves up
   double maxLen = 0;                                  // s; 0 = no limit
   double tremolo = 0, tremRate = 6;                   // amplitude wobble
@@ -65,6 +66,10 @@ struct Score {
   double level = 0;          // loudness against the house level (LU), music only
   double roomSize = 0, roomMix = 0;   // a small stereo room on the whole mix
   double shelfHz = 0, shelfDb = 0;    // a high shelf on the whole mix (taming the top)
+  struct Peak {
+    double hz, db, q;
+  };
+  std::vector<Peak> eq;               // peaking bands on the whole mix: the zone's colour
   double width = 1;                   // side gain above 250 Hz (the bass stays centred)
   double quality = 0.35;     // Vorbis quality
   double tail = 4.0;         // seconds of release rendered past the end

@@ -204,19 +204,29 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
   // Decay and release are given as the time to fall by 60 dB.
   const double kd = std::exp(-6.9078 / (d * kRate)), kr = std::exp(-6.9078 / (r * kRate));
   const double amp = in.vol * vel;
-  const double angle = (std::clamp(in.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
-  const double gl = std::cos(angle) * std::numbers::sqrt2, gr = std::sin(angle) * std::numbers::sqrt2;
-  const double sendL = gl * in.echo, sendR = gr * in.echo;
-  const double detuneRatio = std::pow(2.0, in.detune / 1200.0);
+  auto side = [](double pan, double& l, double& r) {
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
+    l = std::cos(angle) * std::numbers::sqrt2;
+    r = std::sin(angle) * std::numbers::sqrt2;
+  };
+  // A spread instrument is two voices, detuned, one either side of its place:
+  // the two sides differ all the time, which a pan alone cannot do.
+  const bool spread = in.spread > 0;
+  double gl, gr, gl2 = 0, gr2 = 0;
+  side(spread ? in.pan - in.spread : in.pan, gl, gr);
+  if (spread) side(in.pan + in.spread, gl2, gr2);
+  const double detune = spread && in.detune == 0 ? 7.0 : in.detune;
+  const double detuneRatio = std::pow(2.0, detune / 1200.0);
 
   Osc osc, osc2;
   osc.lfsr = osc2.lfsr = (seed % 32767u) + 1u;
+  if (spread) osc2.lfsr = ((seed * 7u + 3u) % 32767u) + 1u;  // noise of its own on the other side
   if (in.wave == Wave::Pulse || in.wave == Wave::Saw) osc.wave = osc2.wave = &Table(Wave::Saw, in.wave == Wave::Saw ? in.bits : 0);
   if (in.wave == Wave::Tri) osc.wave = osc2.wave = &Table(Wave::Tri, in.bits);
   osc2.phase = 0.37;  // the detuned voice starts off-phase to avoid a doubled attack
-  Svf lp, hp;
-  if (in.lp > 0) lp.Set(in.lp, in.res);
-  if (in.hp > 0) hp.Set(in.hp, 0);
+  Svf lp, hp, lp2, hp2;
+  if (in.lp > 0) lp.Set(in.lp, in.res), lp2.Set(in.lp, in.res);
+  if (in.hp > 0) hp.Set(in.hp, 0), hp2.Set(in.hp, 0);
 
   double dec = 1.0, rel = 1.0, envHold = -1.0, freq = 440.0, index = in.index;
   double duty = in.duty, trem = 1.0;
@@ -236,8 +246,10 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
         p += in.vib * ramp * Sin01(in.vibRate * t);
       }
       freq = std::min(440.0 * std::pow(2.0, (p - 69.0) / 12.0), 0.45 * kRate);
-      if (in.lp > 0 && in.lpEnd >= 0)
+      if (in.lp > 0 && in.lpEnd >= 0) {
         lp.Set(in.lpEnd + (in.lp - in.lpEnd) * std::exp(-t / std::max(in.lpTime, 1e-4)), in.res);
+        lp2.Set(in.lpEnd + (in.lp - in.lpEnd) * std::exp(-t / std::max(in.lpTime, 1e-4)), in.res);
+      }
       if (in.indexEnd >= 0)
         index = in.indexEnd + (in.index - in.indexEnd) * std::exp(-t / std::max(in.indexTime, 1e-4));
       if (in.pwmDepth > 0) duty = std::clamp(in.duty + in.pwmDepth * Sin01(in.pwmRate * t), 0.02, 0.98);
@@ -259,16 +271,31 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
     } else if (t >= a && in.s <= 0 && env < 1e-3) {
       break;
     }
-    double y = osc.Wave(in, freq, duty, index);
-    if (in.detune != 0) y = 0.5 * (y + osc2.Wave(in, freq * detuneRatio, duty, index));
-    if (in.lp > 0) y = lp.Low(y);
-    if (in.hp > 0) y = hp.High(y);
-    y *= env * amp * trem;
-    bus.dl[at] += static_cast<float>(y * gl);
-    bus.dr[at] += static_cast<float>(y * gr);
+    const double g = env * amp * trem;
+    double yl, yr;
+    if (spread) {
+      // Each voice through its own filters, so the sides stay apart.
+      double y1 = osc.Wave(in, freq, duty, index), y2 = osc2.Wave(in, freq * detuneRatio, duty, index);
+      if (in.lp > 0) y1 = lp.Low(y1), y2 = lp2.Low(y2);
+      if (in.hp > 0) y1 = hp.High(y1), y2 = hp2.High(y2);
+      y1 *= 0.5 * g;
+      y2 *= 0.5 * g;
+      yl = y1 * gl + y2 * gl2;
+      yr = y1 * gr + y2 * gr2;
+    } else {
+      double y = osc.Wave(in, freq, duty, index);
+      if (detune != 0) y = 0.5 * (y + osc2.Wave(in, freq * detuneRatio, duty, index));
+      if (in.lp > 0) y = lp.Low(y);
+      if (in.hp > 0) y = hp.High(y);
+      y *= g;
+      yl = y * gl;
+      yr = y * gr;
+    }
+    bus.dl[at] += static_cast<float>(yl);
+    bus.dr[at] += static_cast<float>(yr);
     if (in.echo > 0) {
-      bus.el[at] += static_cast<float>(y * sendL);
-      bus.er[at] += static_cast<float>(y * sendR);
+      bus.el[at] += static_cast<float>(yl * in.echo);
+      bus.er[at] += static_cast<float>(yr * in.echo);
     }
   }
 }
@@ -341,14 +368,7 @@ void ApplyRoom(const Score& sc, Bus& bus) {
   }
 }
 
-// A high shelf (the usual biquad) over the whole mix.
-void ApplyShelf(const Score& sc, Bus& bus) {
-  if (sc.shelfHz <= 0 || sc.shelfDb == 0) return;
-  const double A = std::pow(10.0, sc.shelfDb / 40.0), w = 2.0 * std::numbers::pi * sc.shelfHz / kRate;
-  const double cw = std::cos(w), alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
-  const double b0 = A * ((A + 1) + (A - 1) * cw + sa), b1 = -2 * A * ((A - 1) + (A + 1) * cw),
-               b2 = A * ((A + 1) + (A - 1) * cw - sa), a0 = (A + 1) - (A - 1) * cw + sa,
-               a1 = 2 * ((A - 1) - (A + 1) * cw), a2 = (A + 1) - (A - 1) * cw - sa;
+void Biquad(Bus& bus, double b0, double b1, double b2, double a0, double a1, double a2) {
   for (std::vector<float>* ch : {&bus.dl, &bus.dr}) {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& v : *ch) {
@@ -357,6 +377,28 @@ void ApplyShelf(const Score& sc, Bus& bus) {
       v = static_cast<float>(y);
     }
   }
+}
+
+// Peaking bands (the usual biquads) over the whole mix: each zone's own
+// colour, as a room or a material colours what sounds in it.
+void ApplyEq(const Score& sc, Bus& bus) {
+  for (const Score::Peak& p : sc.eq) {
+    if (p.hz <= 0 || p.db == 0 || p.q <= 0) continue;
+    const double A = std::pow(10.0, p.db / 40.0), w = 2.0 * std::numbers::pi * p.hz / kRate;
+    const double alpha = std::sin(w) / (2.0 * p.q), cw = std::cos(w);
+    Biquad(bus, 1 + alpha * A, -2 * cw, 1 - alpha * A, 1 + alpha / A, -2 * cw, 1 - alpha / A);
+  }
+}
+
+// A high shelf (the usual biquad) over the whole mix.
+void ApplyShelf(const Score& sc, Bus& bus) {
+  if (sc.shelfHz <= 0 || sc.shelfDb == 0) return;
+  const double A = std::pow(10.0, sc.shelfDb / 40.0), w = 2.0 * std::numbers::pi * sc.shelfHz / kRate;
+  const double cw = std::cos(w), alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
+  const double b0 = A * ((A + 1) + (A - 1) * cw + sa), b1 = -2 * A * ((A - 1) + (A + 1) * cw),
+               b2 = A * ((A + 1) + (A - 1) * cw - sa), a0 = (A + 1) - (A - 1) * cw + sa,
+               a1 = 2 * ((A - 1) - (A + 1) * cw), a2 = (A + 1) - (A - 1) * cw - sa;
+  Biquad(bus, b0, b1, b2, a0, a1, a2);
 }
 
 // Wider: the difference of the two sides turned up above 250 Hz, so the
@@ -431,6 +473,7 @@ Rendered RenderScore(const Score& sc, const Render& rd) {
   ApplyEcho(sc, bus);
   ApplyRoom(sc, bus);
   ApplyShelf(sc, bus);
+  ApplyEq(sc, bus);
   ApplyWidth(sc, bus);
 
   Rendered out;

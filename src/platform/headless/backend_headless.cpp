@@ -94,10 +94,12 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
   }
   if (words.empty()) return true;
   ScriptEvent ev;
-  if (!ParseInt(words[0], 0, 2147483647L, ev.frame)) {
+  long frame;
+  if (!ParseInt(words[0], 0, 2147483647L, frame)) {
     error = "the line must start with a frame number";
     return false;
   }
+  ev.frame = static_cast<int32_t>(frame);
   if (words.size() < 2) {
     error = "an event is missing after the frame number";
     return false;
@@ -109,14 +111,19 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
       return false;
     }
     ev.kind = SCRIPT_KEY;
-    ev.code = ScriptKeyCode(words[2].c_str());
-    if (ev.code < 0) {
-      error = "unknown key " + words[2];
+    const int key = ScriptKeyCode(words[2].c_str());
+    if (key < 0) {
+      error = "unknown key " + Shown(words[2]);
       return false;
     }
+    ev.code = static_cast<uint8_t>(key);
     ev.down = what != "up";
     out.push_back(ev);
     if (what == "tap") {
+      if (ev.frame == 2147483647) {
+        error = "a tap needs a frame after it";
+        return false;
+      }
       ev.frame += 1;
       ev.down = false;
       out.push_back(ev);
@@ -130,7 +137,7 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
       error = what + " takes a port 0-7";
       return false;
     }
-    ev.code = static_cast<int>(port);
+    ev.code = static_cast<uint8_t>(port);
     out.push_back(ev);
     return true;
   }
@@ -150,7 +157,7 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
       error = "axis takes a port 0-7 and two values from -1 to 1";
       return false;
     }
-    ev.code = static_cast<int>(port);
+    ev.code = static_cast<uint8_t>(port);
     out.push_back(ev);
     return true;
   }
@@ -162,13 +169,13 @@ bool ParseScriptLine(const char* line, std::vector<ScriptEvent>& out, std::strin
       error = "button takes a port 0-7, a button 0-31 and down or up";
       return false;
     }
-    ev.code = static_cast<int>(port);
-    ev.button = static_cast<int>(button);
+    ev.code = static_cast<uint8_t>(port);
+    ev.button = static_cast<uint8_t>(button);
     ev.down = words[4] == "down";
     out.push_back(ev);
     return true;
   }
-  error = "unknown event " + what;
+  error = "unknown event " + Shown(what);
   return false;
 }
 
@@ -186,21 +193,43 @@ void HeadlessStart(const RunOptions& options) {
       std::fprintf(stderr, "varko-zeel: cannot read script %s\n", options.scriptFile.c_str());
       std::exit(2);
     }
+    // Read twice, a line at a time: once to check it and count its events,
+    // then into a table of just that size. A long replay so costs about
+    // its own size, not several times it.
     std::string line, error;
-    for (int n = 1; std::getline(in, line); ++n) {
-      // The parser sees C strings: a NUL would cut the line short unseen.
-      if (line.find('\0') != std::string::npos) {
-        std::fprintf(stderr, "varko-zeel: %s line %d: a NUL byte in the line\n", options.scriptFile.c_str(), n);
-        std::exit(2);
+    std::vector<ScriptEvent> one;
+    size_t count = 0;
+    bool inOrder = true;
+    int32_t last = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        gEvents.reserve(count);
+        in.clear();
+        in.seekg(0);
       }
-      if (!ParseScriptLine(line.c_str(), gEvents, error)) {
-        std::fprintf(stderr, "varko-zeel: %s line %d: %s\n", options.scriptFile.c_str(), n, error.c_str());
-        std::exit(2);
+      for (int n = 1; std::getline(in, line); ++n) {
+        // The parser sees C strings: a NUL would cut the line short unseen.
+        if (line.find('\0') != std::string::npos) {
+          std::fprintf(stderr, "varko-zeel: %s line %d: a NUL byte in the line\n", options.scriptFile.c_str(), n);
+          std::exit(2);
+        }
+        one.clear();
+        if (!ParseScriptLine(line.c_str(), pass == 0 ? one : gEvents, error)) {
+          std::fprintf(stderr, "varko-zeel: %s line %d: %s\n", options.scriptFile.c_str(), n, error.c_str());
+          std::exit(2);
+        }
+        count += one.size();
+        for (const ScriptEvent& ev : one) {
+          inOrder = inOrder && ev.frame >= last;
+          last = ev.frame;
+        }
       }
     }
-    // Same frame: in the order written.
-    std::stable_sort(gEvents.begin(), gEvents.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    // Same frame: in the order written. (A recording is in order already.)
+    if (!inOrder)
+      std::stable_sort(gEvents.begin(), gEvents.end(),
+                       [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    gEvents.shrink_to_fit();
   }
   HeadlessApplyScript(0);
 }

@@ -545,16 +545,20 @@ void SdlStop() {
 
 namespace {
 
+bool gScripted = false;
+
 void Start(const RunOptions& options) {
   SdlStart();
-  if (Replaying()) HeadlessStart(options);  // the script and its frame-0 events
+  // A replay's or --script's events, as in a headless run (frame 0's now).
+  gScripted = Replaying() || !options.scriptFile.empty();
+  if (gScripted) HeadlessStart(options);
   AudioStart(false);
 }
 
 void Pump(long frame) {
   AltFrame(frame);
   SdlPumpEvents();
-  if (Replaying()) HeadlessApplyScript(frame);
+  if (gScripted) HeadlessApplyScript(frame);
 }
 
 // Answers given on the command line stand in for the box in a window too

@@ -1,11 +1,13 @@
 // PNG files through libpng: reading the pictures and writing screenshots.
 #include <png.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/backend.h"
@@ -13,19 +15,102 @@
 
 namespace vzp {
 
-bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h, std::string* warn) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
+namespace {
+
+uint32_t BigEndian(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Whether the decoder is given a chunk of this type. libpng sizes a chunk's
+// buffer by the length the chunk claims, and inflates compressed text to
+// any size: a damaged file of a few bytes would cost gigabytes. A picture
+// needs only the critical chunks, its transparency and the few fixed-size
+// colour chunks; text, palettes of suggestions, profiles and unknown
+// chunks are left out.
+bool Wanted(const unsigned char* type) {
+  if (!(type[0] & 0x20)) return true;  // critical: IHDR, PLTE, IDAT, IEND (and any the decoder refuses)
+  static const char* const kKept[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
+  for (const char* k : kKept)
+    if (std::memcmp(type, k, 4) == 0) return true;
+  return false;
+}
+
+// The file's chunks checked against its size, the unwanted ones left out;
+// false with the reason when a chunk claims more than the file holds.
+bool KeptChunks(const std::string& file, std::string& out, const char*& why) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) {
+    why = "not a PNG file";
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  size_t at = 8;
+  bool dropped = false;
+  out.clear();
+  while (at < file.size()) {
+    if (file.size() - at < 12) {
+      why = "the file ends inside a chunk";
+      return false;
+    }
+    const uint32_t length = BigEndian(bytes + at);
+    if (length > file.size() - at - 12) {
+      why = "a chunk is longer than the file";
+      return false;
+    }
+    const size_t whole = 12 + size_t{length};
+    if (Wanted(bytes + at + 4)) {
+      if (dropped) out.append(file, at, whole);
+    } else if (!dropped) {
+      out.assign(file, 0, at);  // from here on the chunks are copied
+      dropped = true;
+    }
+    const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+    at += whole;
+    if (end) break;
+  }
+  if (!dropped) out.assign(file, 0, at);
+  return true;
+}
+
+// The whole file, if it is a regular one of a size a picture can have.
+bool ReadPictureFile(const char* path, std::string& out, std::string* warn) {
   std::FILE* file = OpenRegularFile(path);
   if (!file) {
     PictureWarn(warn, "varko-zeel: cannot load image %s: %s\n", path,
-                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
+                errno == EINVAL ? "not a regular file" : std::strerror(errno));
     return false;
   }
   // Closed when this function returns, however it does.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
-  if (!png_image_begin_read_from_stdio(&img, file)) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) st.st_size = 0;
+  // A picture of the largest size, stored raw, with room for its chunks.
+  constexpr off_t kMaxFile = static_cast<off_t>(kMaxPicturePixels) * 4 + (1 << 20);
+  if (st.st_size > kMaxFile) {
+    PictureWarn(warn, "varko-zeel: cannot load image %s: larger than any picture of the game\n", path);
+    return false;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), file);
+  out.resize(got);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& out, int& w, int& h, std::string* warn) {
+  std::string file, kept;
+  if (!ReadPictureFile(path, file, warn)) return false;
+  const char* why = nullptr;
+  if (!KeptChunks(file, kept, why)) {
+    PictureWarn(warn, "varko-zeel: cannot load image %s: %s\n", path, why);
+    return false;
+  }
+  std::string().swap(file);
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, kept.data(), kept.size())) {
     PictureWarn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
     return false;
   }
@@ -46,13 +131,19 @@ bool DecodePicture(const char* path, uint32_t maskRgb, std::vector<uint32_t>& ou
   // a filter byte and one bit a pixel: a small damaged file claiming a huge
   // picture would otherwise cost a gigabyte before the decoder gives up.
   const double leastRowBytes = 1.0 + (img.width + 7) / 8;
-  if (leastRowBytes * img.height > 1040.0 * static_cast<double>(FileSize(path))) {
+  if (leastRowBytes * img.height > 1040.0 * static_cast<double>(kept.size())) {
     PictureWarn(warn, "varko-zeel: cannot load image %s: too small for %ux%u pixels\n", path,
                  img.width, img.height);
     png_image_free(&img);
     return false;
   }
-  out.assign(static_cast<size_t>(img.width) * img.height, 0);
+  try {
+    out.assign(static_cast<size_t>(img.width) * img.height, 0);
+  } catch (const std::bad_alloc&) {
+    PictureWarn(warn, "varko-zeel: cannot load image %s: out of memory\n", path);
+    png_image_free(&img);
+    return false;
+  }
   if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
     PictureWarn(warn, "varko-zeel: cannot load image %s: %s\n", path, img.message);
     png_image_free(&img);
