@@ -48,7 +48,11 @@ online_session() {
       --input-log "$dir/inputs.$k" >"$dir/out.$k" 2>&1) &
     pids+=($!)
     # The host first, then the others in order: player numbers go by it.
-    sleep 0.3
+    if [ "$k" = 0 ]; then
+      sleep 0.3
+    else
+      for _ in $(seq 100); do grep -q "computer $((k + 1)) joined" "$dir/out.0" && break; sleep 0.1; done
+    fi
   done
   for ((k = 0; k < n; k++)); do
     wait "${pids[k]}" || { echo "FAIL: computer $((k + 1)) of $dir ended with status $?"; cat "$dir/out.$k"; status=1; }

@@ -65,7 +65,8 @@ want 2 "the session is full" -- game_timed "${common[@]}" --join 127.0.0.1:$((ba
 # One player fits; then the game is on and a third computer is turned away.
 game_timed "${common[@]}" --join 127.0.0.1:$((base + 52)) --players 1 --frames 150 >"$work/full.join" 2>&1 &
 joiner=$!
-sleep 0.5
+# The game is on once the host has it (a busy machine takes a while to start one).
+for _ in $(seq 100); do grep -q "the game starts" "$work/full.host" && break; sleep 0.1; done
 want 2 "already started" -- game_timed "${common[@]}" --join 127.0.0.1:$((base + 52))
 wait $host || { echo "FAIL: the host of the full session"; cat "$work/full.host"; fail=1; }
 wait $joiner || { echo "FAIL: the joiner of the full session"; cat "$work/full.join"; fail=1; }
@@ -128,11 +129,14 @@ host=$!
 sleep 0.3
 game_timed "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.join" 2>&1 &
 stays=$!
-sleep 0.3
+# Player numbers go by the order of joining: the one to be lost joins third.
+for _ in $(seq 100); do grep -q "computer 2 joined" "$work/lost.host" && break; sleep 0.1; done
 # Not under a time limit: it is stopped, then killed, below.
 "$game" "${common[@]}" --join 127.0.0.1:$((base + 53)) --frames 900 >"$work/lost.gone" 2>&1 &
 gone=$!
-sleep 2
+# Stopped in play, once the game is on.
+for _ in $(seq 100); do grep -q "the game starts" "$work/lost.gone" && break; sleep 0.1; done
+sleep 1
 kill -STOP $gone
 wait $host || { echo "FAIL: the host after a computer was lost"; cat "$work/lost.host"; fail=1; }
 wait $stays || { echo "FAIL: the other computer after one was lost"; cat "$work/lost.join"; fail=1; }
