@@ -8,6 +8,8 @@
 #include "game/ranges.h"
 #include "game/screen.h"
 #include "game/state.h"
+#include "online/session.h"
+#include "online/sync_test.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -56,6 +58,15 @@ int main(int argc, char** argv) {
     if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
     SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
     if (options.checkRanges) SetFrameHook(CheckFrame);
+    if (options.syncTest >= 0) RunGameWith(RunSyncTest);
+#ifndef __EMSCRIPTEN__
+    if (options.host || !options.join.empty()) RunGameWith(RunOnlineSession);
+#else
+    if (options.host || !options.join.empty()) {
+      std::fprintf(stderr, "varko-zeel: online play is not in the browser's game yet\n");
+      return 2;
+    }
+#endif
     RunGame();
     return 0;
   } catch (const std::bad_alloc&) {

@@ -157,6 +157,11 @@ int Rand(int min, int max);  // both ends included
 // The generator's whole state lives in the game's state value so that a
 // copy of the game carries its random stream with it.
 void BindRandomState(uint64_t* state);
+// The random numbers of drawing (flicker, the boss's flame and face): the
+// game's own generator, unless a state of their own is bound (online play,
+// where what one computer shows must not change the game they share).
+int PictureRand(int min, int max);
+void BindPictureRandom(uint64_t* state);  // nullptr: the game's generator again
 
 // ---------------------------------------------------------------------------
 // Question box.

@@ -70,7 +70,7 @@ void DrawAnimals() {
 }
 
 void DrawPlayer(int i) {
-  if (gs.playerInvuln[i] > 0 && Rand(0, 1) == 1) {
+  if (gs.playerInvuln[i] > 0 && PictureRand(0, 1) == 1) {
     // The invulnerable player flickers at random.
     SetBlend(BLEND_ALPHA);
     SetAlpha(0.2f);
@@ -101,7 +101,7 @@ void DrawPlayers() {
 
 void DrawShots() {
   for (int f = 0; f < FIREBALL_SLOTS; ++f)
-    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], Rand(0, 1));
+    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], PictureRand(0, 1));
   for (int e = 0; e < EXPLOSION_SLOTS; ++e)
     if (gs.explosionFrame[e] > -1) DrawFrame(imgExplosion, gs.explosionX[e], gs.explosionY[e], gs.explosionFrame[e]);
 }

@@ -69,10 +69,18 @@ bool MaySave() {
   return mine > 0;
 }
 
+namespace {
+bool gSaveKept = true;
+}  // namespace
+
+void KeepSaveFile(bool keep) { gSaveKept = keep; }
+
 void TidySaveFolder() { RemoveStaleTemps(kSaveFile); }
 
 void WriteSave() {
-  if (!MaySave()) return;
+  // A computer that joined an online game leaves its folder alone (and
+  // takes no lock on it).
+  if (!gSaveKept || !MaySave()) return;
   int32_t* fields[kSaveValues];
   SaveFields(gs, fields);
   unsigned char bytes[4 * kSaveValues];
@@ -106,6 +114,7 @@ void LoadSave() {
 }
 
 void DeleteSave() {
+  if (!gSaveKept) return;
   if (FileType(kSaveFile) == 1 && MaySave()) DeleteFile(kSaveFile);
 }
 

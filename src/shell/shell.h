@@ -21,6 +21,9 @@ void WriteSave();
 bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();
 void DeleteSave();
+// false: WriteSave and DeleteSave leave the save file alone (a computer that
+// joined an online game: the game is the host's, the save file its own).
+void KeepSaveFile(bool keep);
 void WriteUnlockMarker();
 // Time attack may choose every level a game has reached (bests.cpp).
 void NoteLevelReached(int level);

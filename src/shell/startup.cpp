@@ -65,6 +65,15 @@ void OpenTheDisplay() {
 
 }  // namespace
 
+namespace {
+void (*gAfterStartup)(int firstLevel, int players) = nullptr;
+}  // namespace
+
+void RunGameWith(void (*loop)(int firstLevel, int players)) {
+  gAfterStartup = loop;
+  RunGame();
+}
+
 void BeginStartup() {
   BeginScreen(SCREEN_STARTUP);
   ss.startupStage = STARTUP_BEGIN;
@@ -124,6 +133,14 @@ FrameEnd StartupFrame() {
     default: {
       LoadAssets();
       const RunOptions& options = GetRunOptions();
+      // Online play and the sync test take over here, as a direct start
+      // would (a joiner learns its level from the host).
+      if (gAfterStartup) {
+        SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
+        WaitForAllSounds();
+        gAfterStartup(options.level, std::clamp(options.players, 1, 4));
+        EndRun(0);
+      }
       // --level L --players K: straight into a game, for tests and scripting.
       if (options.level >= 1 && options.level <= LEVEL_COUNT) {
         SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
