@@ -6,10 +6,10 @@ VZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and playing needs (scripts/play installs only these), then
 # what the tests and benchmarks add.
 VZ_PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev
-  libogg-dev xfonts-base)
+  libogg-dev libenet-dev xfonts-base)
 VZ_PACKAGES=("${VZ_PLAY_PACKAGES[@]}" libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb
   xdotool x11-utils vorbis-tools imagemagick clang libclang-rt-14-dev python3 appstream
-  desktop-file-utils dpkg-dev lintian fakeroot file)
+  desktop-file-utils dpkg-dev lintian fakeroot file iproute2 iputils-ping vde2 nftables)
 
 # vz_apt_install PACKAGE...: installs those that are missing; its status is
 # apt's, so a caller under `set -e` stops when apt cannot.

@@ -36,11 +36,25 @@ float EffectPan(int effect, int where) {
   return pan;
 }
 
+namespace {
+void (*gEffectKeeper)(int effect, float pan) = nullptr;
+}  // namespace
+
+void SetEffectKeeper(void (*keeper)(int effect, float pan)) { gEffectKeeper = keeper; }
+
+int StartEffect(int effect, float pan) {
+  const int channel = PlaySound(sfx[effect], 0);
+  SetChannelPan(channel, pan);
+  return channel;
+}
+
 void PlayEffect(int effect, int where) {
   if (effect < SFX_START || effect > SFX_BOSSHIT) return;
   const float pan = EffectPan(effect, where);
-  const int channel = PlaySound(sfx[effect], 0);
-  SetChannelPan(channel, pan);
+  if (gEffectKeeper)
+    gEffectKeeper(effect, pan);
+  else
+    StartEffect(effect, pan);
 }
 
 void PlayMusic() {

@@ -56,6 +56,21 @@ constexpr int TILE_KINDS = 20;
 constexpr bool IsSpikePit(int kind) { return kind >= 7 && kind <= 9; }
 constexpr bool IsSpikedPlatform(int kind) { return kind >= 17 && kind <= 19; }
 constexpr bool IsHazardTile(int kind) { return IsSpikePit(kind) || IsSpikedPlatform(kind); }
+// The collision shape of a tile kind: whether pixel (x, y), 0-31 inside the
+// tile, is solid. The art tool draws tiledetect.png from this (every tile set
+// has the same shapes), and the level tools and tests that need the shapes
+// without the picture ask it too.
+constexpr bool TileShapeSolid(int kind, int x, int y) {
+  switch (kind) {
+    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19: return y < 16;  // top half
+    case 3: case 7: case 8: case 9: return y >= 16;                                      // bottom half
+    case 4: return y >= 24;                                                               // pressed spring
+    case 6: return x >= 31 - y;                                                           // rising right
+    case 16: return x <= y;                                                               // rising left
+    case 10: case 13: case 14: case 15: return true;
+    default: return false;  // empty, posts, and kinds without a shape
+  }
+}
 
 // ---- enemy kinds (enemyKind) and the boss's states and faces -----------------
 enum EnemyKind {

@@ -22,6 +22,10 @@ enum ScreenCode {
   SCREEN_LEVEL_END,     // the level's fade-out
   SCREEN_TINT,          // the emerald award and the game-over sign
   SCREEN_ENDING_SCENE,  // one of the ending scenes
+  SCREEN_RUN_CHOICE,    // time attack: the level and the number of players
+  SCREEN_RUN,           // time attack: the level played against the clock
+  SCREEN_RUN_RESULT,    // time attack: the time, the best, what next
+  SCREEN_SPLITS,        // a game's end: its split times by zone
   SCREEN_OPTIONS,       // the options, over the title or the pause
 };
 
@@ -80,7 +84,17 @@ enum FlowStep {
   FLOW_QUIT,                  // the game ends (Escape on the title with nobody joined)
   FLOW_ENDING,                // the next credits page or ending scene
   FLOW_LEVEL_END_TAIL,        // the last of a level's end: the save, then the next level or the loop
+  FLOW_RUN_CHOICE,            // time attack's level choice
+  FLOW_RUN_START,             // a time-attack run from its first frame
+  FLOW_AFTER_SPLITS,          // the rest of a game's end after its splits table
 };
+
+// The splits table's rows: the six zones, the final level, the whole game.
+constexpr int SPLIT_ROWS = 8;
+
+// How a time-attack run stands.
+enum RunOutcome { RUN_PLAYING = 0, RUN_DONE, RUN_OUT, RUN_QUIT };
+constexpr int RUN_NO_TIME = -1;  // no best yet
 
 // The emeralds the ending scenes swing below the ship.
 constexpr int SCENE_EMERALDS = 6;
@@ -132,6 +146,29 @@ constexpr int SCENE_EMERALDS = 6;
   S(sceneWalkFrame, int32_t)                                                                      \
   A(sceneSwing, SCENE_EMERALDS)                                                                   \
   A(sceneSide, SCENE_EMERALDS)                                                                    \
+  S(runLevel, int32_t)          /* time attack: the level chosen, 1-61 */                         \
+  S(runPlayers, int32_t)        /* and the number of players, 1-4 */                              \
+  S(runLevels, int32_t)         /* the highest level that may be chosen */                        \
+  S(runFrame, int32_t)          /* frames of the run played so far */                             \
+  S(runOutcome, int32_t)        /* RunOutcome */                                                  \
+  S(runPaused, int32_t)                                                                           \
+  S(runBest, int32_t)           /* the best time in frames before this run, or RUN_NO_TIME */    \
+  S(runNewBest, int32_t)        /* 1: this run is the new best */                                 \
+  S(runSaved, int32_t)          /* 1: the new best and its recording were written */             \
+  S(ghostShown, int32_t)        /* 1: the best run's players are drawn */                         \
+  A(ghostX, 4)                                                                                    \
+  A(ghostY, 4)                                                                                    \
+  A(ghostFrame, 4)              /* the picture's frame, -1 when that player is not drawn */      \
+  S(inputShown, int32_t)        /* 1: the input display is drawn over play */                     \
+  S(splitShown, int32_t)        /* 1: this game shows its split times */                          \
+  S(splitLevelFrames, int32_t)  /* frames of the level being played */                           \
+  S(splitGameFrames, int32_t)   /* frames of the game's levels so far */                          \
+  A(splitFrames, 61)            /* each level's frames in this game, 0 not played */             \
+  S(splitLast, int32_t)         /* the last level finished, 0 none */                             \
+  S(splitLastBest, int32_t)     /* its best before, or RUN_NO_TIME */                             \
+  S(splitShowFor, int32_t)      /* frames the last split stays up */                              \
+  A(splitRow, SPLIT_ROWS)       /* the table: this game's frames by row, 0 not all played */     \
+  A(splitRowBest, SPLIT_ROWS)   /* the best before, or RUN_NO_TIME */                             \
   S(optionsFrom, int32_t)       /* SCREEN_TITLE or SCREEN_PAUSE: what the options return to */    \
   S(optionsRow, int32_t)        /* OptionsRow chosen */                                           \
   S(optionsSet, int32_t)        /* on a key row: 0 set A, 1 set B */                              \

@@ -25,6 +25,9 @@ Settings DefaultSettings() {
   s.gameSpeed = 100;
   s.noDamage = 0;
   s.startLives = START_LIVES;
+  s.ghosts = 1;
+  s.inputDisplay = 0;
+  s.splitTimer = 0;
   return s;
 }
 
@@ -60,6 +63,9 @@ void TakeChanges(Settings& file, Settings& base, const Settings& now) {
   TakeChange(file.gameSpeed, base.gameSpeed, now.gameSpeed);
   TakeChange(file.noDamage, base.noDamage, now.noDamage);
   TakeChange(file.startLives, base.startLives, now.startLives);
+  TakeChange(file.ghosts, base.ghosts, now.ghosts);
+  TakeChange(file.inputDisplay, base.inputDisplay, now.inputDisplay);
+  TakeChange(file.splitTimer, base.splitTimer, now.splitTimer);
 }
 
 // `what` is the user's text: cut short in the message.
@@ -256,6 +262,12 @@ bool ParseSettingLine(const char* line, Settings& s, char* error, int errorSize)
       Fail(error, errorSize, "the lives at the start are 3 to 9, not \"%s\"", value.c_str());
       return false;
     }
+  } else if (name == "ghosts" || name == "input-display" || name == "split-timer") {
+    if (value != "on" && value != "off") {
+      Fail(error, errorSize, "on or off, not \"%s\"", value.c_str());
+      return false;
+    }
+    (name == "ghosts" ? next.ghosts : name == "split-timer" ? next.splitTimer : next.inputDisplay) = value == "on";
   } else {
     Fail(error, errorSize, "unknown setting %s", name.c_str());
     return false;
@@ -300,11 +312,17 @@ int FormatSettings(const Settings& s, char* out, int size) {
       "owner-marks = %s\n"
       "game-speed = %d\n"
       "no-damage = %s\n"
-      "lives = %d\n",
+      "lives = %d\n"
+      "# Time attack's ghosts (the best run's players), the input display, and a game's\n"
+      "# split timer (each level's time against your best, a table by zone at the end).\n"
+      "ghosts = %s\n"
+      "input-display = %s\n"
+      "split-timer = %s\n",
       s.musicVolume, s.effectsVolume, keys[0], keys[1], kFullScreenNames[s.fullScreen >= 0 && s.fullScreen < 3 ? s.fullScreen : 0],
       s.sharpScaling ? "sharp" : "smooth",
       s.calmFlashing ? "on" : "off", PresetName(s.colourPreset), kMarksNames[s.ownerMarks >= 0 && s.ownerMarks < 3 ? s.ownerMarks : 0],
-      s.gameSpeed, s.noDamage ? "on" : "off", s.startLives);
+      s.gameSpeed, s.noDamage ? "on" : "off", s.startLives, s.ghosts ? "on" : "off", s.inputDisplay ? "on" : "off",
+      s.splitTimer ? "on" : "off");
   return n < size ? n : size - 1;
 }
 
@@ -318,7 +336,7 @@ void ApplyVolumes() {
 bool SaveSettings() {
   TakeChanges(gFile, gBase, gSettings);
   if (gPath.empty()) return true;
-  char text[2048];
+  char text[4096];
   const int len = FormatSettings(gFile, text, sizeof text);
   const bool ok = ReplaceFile(gPath.c_str(), text, len);
   if (!ok) std::fprintf(stderr, "varko-zeel: cannot write the settings to %s\n", gPath.c_str());
@@ -382,7 +400,7 @@ void LoadSettings() {
   ApplyVolumes();
   ApplyDisplaySettings();
   // A replay being recorded plays back with the same keys and volumes.
-  char text[2048];
+  char text[4096];
   FormatSettings(gSettings, text, sizeof text);
   for (char* line = std::strtok(text, "\n"); line; line = std::strtok(nullptr, "\n"))
     if (line[0] != '#') NoteRunSetting(line);

@@ -15,6 +15,9 @@ struct Settings {
   int musicVolume;    // percent, 0-100
   int effectsVolume;  // percent, 0-100
   KeySet keys[2];     // keyboard set A, keyboard set B
+  int ghosts;         // 1: time attack shows the best run's players
+  int inputDisplay;   // 1: each player's held directions and jump are shown
+  int splitTimer;     // 1: a game shows each level's time and the game's, and its splits at the end
   int fullScreen;     // FullScreenChoice
   int sharpScaling;   // 1: whole pixels only, the rest letterboxed
   int calmFlashing;   // 1: nothing flickers (the invulnerable player is drawn see-through)

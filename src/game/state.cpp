@@ -8,6 +8,16 @@
 
 GameState gs;
 
+const GameState& LiveState() { return gs; }
+
+void SwapLiveState(GameState& other) {
+  // Through a copy: the random generator stays bound to the live value.
+  static GameState held;
+  held = gs;
+  gs = other;
+  other = held;
+}
+
 void InitGameState() {
   std::memset(&gs, 0, sizeof gs);
   BindRandomState(&gs.randState);

@@ -334,6 +334,13 @@ constexpr GameStateView kGameStateView{
 #define gs kGameStateView
 #endif
 
+// The live game as a whole, read-only (its hash, a copy of it).
+const GameState& LiveState();
+// The live game and another state trade places, whole: a copy of the game
+// is stepped in the live one's place and set aside again (time attack's
+// ghost and --verify), and the live game comes back as it was.
+void SwapLiveState(GameState& other);
+
 // Zero-fills the state and binds the random generator to gs.randState.
 void InitGameState();
 // One JSON object, one key per field named as above, plus "frame" and

@@ -10,10 +10,13 @@
 #include "game/ranges.h"
 #include "game/screen.h"
 #include "game/state.h"
+#include "online/session.h"
+#include "online/sync_test.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "shell/shell.h"
+#include "varko_zeel.h"
 
 namespace {
 
@@ -75,12 +78,22 @@ int main(int argc, char** argv) {
     // A broken install ends here, before any window or box opens.
     SetStartCheck(GameDataPresent);
     PlatformStart(options);
+    if (!options.verifyFile.empty()) return VerifyRun(GetRunOptions().verifyFile.c_str());
     SetStateDumper([](std::FILE* out) { WriteStateJson(out, gs, GetRunOptions().dumpScreen ? &ss : nullptr); });
     if (!options.flashCheck.empty()) {
       ResetFlashMeter(gFlashes);
       std::atexit(WriteFlashes);
     }
     if (options.checkRanges || !options.flashCheck.empty()) SetFrameHook(EveryFrame);
+    if (options.syncTest >= 0) RunGameWith(RunSyncTest);
+#ifndef __EMSCRIPTEN__
+    if (options.host || !options.join.empty()) RunGameWith(RunOnlineSession);
+#else
+    if (options.host || !options.join.empty()) {
+      std::fprintf(stderr, "varko-zeel: online play is not in the browser's game yet\n");
+      return 2;
+    }
+#endif
     RunGame();
     return 0;
   } catch (const std::bad_alloc&) {

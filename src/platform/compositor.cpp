@@ -682,7 +682,15 @@ const uint32_t* FramePixels() { return gFront.empty() ? nullptr : gFront.data();
 const uint32_t* BackBufferPixels() { return gBack.empty() ? nullptr : gBack.data(); }
 int BackBufferStride() { return gStride; }
 
+namespace {
+bool gOutputMuted = false;
+}  // namespace
+
+void SetOutputMuted(bool muted) { gOutputMuted = muted; }
+bool OutputMuted() { return gOutputMuted; }
+
 void DrawFrame(int image, int x, int y, int frame) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("DrawFrame %s %d %d %d", ImageLogName(image), x, y, frame);
   const Image* im = GetImage(image);
   if (!im || frame < 0 || frame >= im->frames) return;
@@ -712,6 +720,7 @@ void DrawFrame(int image, int x, int y, int frame) {
 }
 
 void DrawRect(int x, int y, int w, int h) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("DrawRect %d %d %d %d", x, y, w, h);
   if (w <= 0 || h <= 0) return;
   Clip c = CurrentClip();
@@ -730,6 +739,7 @@ void DrawRect(int x, int y, int w, int h) {
 }
 
 void SetColour(int r, int g, int b) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetColour %d %d %d", r, g, b);
   r = std::clamp(r, 0, 255);
   g = std::clamp(g, 0, 255);
@@ -742,6 +752,7 @@ void SetColour(int r, int g, int b) {
 }
 
 void SetAlpha(float alpha) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetAlpha %g", static_cast<double>(alpha));
   if (!(alpha > 0.0f)) alpha = 0.0f;  // NaN counts as 0
   if (alpha > 1.0f) alpha = 1.0f;
@@ -749,12 +760,14 @@ void SetAlpha(float alpha) {
 }
 
 void SetBlend(int mode) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetBlend %d", mode);
   // An unknown mode draws as MASK, the plainest one.
   gBlend = mode >= BLEND_MASK && mode <= BLEND_SHADE ? mode : BLEND_MASK;
 }
 
 void SetViewport(int x, int y, int w, int h) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetViewport %d %d %d %d", x, y, w, h);
   gViewX = x;
   gViewY = y;
@@ -764,18 +777,21 @@ void SetViewport(int x, int y, int w, int h) {
 }
 
 void SetOrigin(int x, int y) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetOrigin %d %d", x, y);
   gOriginX = x;
   gOriginY = y;
 }
 
 void SetClearColour(int r, int g, int b) {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("SetClearColour %d %d %d", r, g, b);
   gClear = 0xff000000u | static_cast<uint32_t>(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 |
                                                std::clamp(b, 0, 255));
 }
 
 void Clear() {
+  if (gOutputMuted) return;
   if (DrawLogActive()) DrawLog("Clear");
   const Clip c = CurrentClip();
   for (int y = c.y0; y < c.y1; ++y) {

@@ -32,6 +32,7 @@ RunOptions gOptions;
 bool gStarted = false;
 void (*gDumper)(std::FILE*) = nullptr;
 void (*gFrameHook)(long) = nullptr;
+void (*gPresentPump)() = nullptr;
 bool (*gStartCheck)() = nullptr;
 std::FILE* gDrawLog = nullptr;
 std::FILE* gSoundLog = nullptr;
@@ -68,12 +69,16 @@ const char* const kUsage =
     "  --lives N             assist: lives at the start, 3-9 (this run only)\n"
     "  --record FILE         write a replay of the game as played\n"
     "  --replay FILE         play a replay back (with --headless: without a window)\n"
+    "  --verify RUN          play a time-attack run again, headless and at full\n"
+    "                        speed, and say whether it is as recorded (status 0;\n"
+    "                        1 when it is not, 2 when it cannot be read)\n"
     "  --seed N              seed the random generator with N\n"
     "  --answers LIST        answers to the start-up questions: yes,no,cancel,...\n"
     "  --script FILE         scripted input, one event a line\n"
     "  --frames N            end the run after the N-th frame\n"
     "  --level L             start a new game at level L (with --players)\n"
     "  --players K           players joined for --level\n"
+    "  --time-attack         with --level: a time-attack run of that level\n"
     "  --joysticks N         virtual joysticks\n"
     "  --dump-state FILE     game state as JSON at the end of the run\n"
     "  --dump-every N        with --dump-state: one line every N frames\n"
@@ -84,6 +89,19 @@ const char* const kUsage =
     "  --audio-out FILE      the mixed sound as a 16-bit WAV\n"
     "  --mix-stats FILE      with --audio-out: what the mixer's limiter did\n"
     "  --frame-times FILE    when each frame was shown (microseconds)\n"
+    "  --sync-test N         with --level: play on random input, stepping the last\n"
+    "                        N frames (1-8) again at every frame, and fail unless\n"
+    "                        every frame's state is as in a straight run\n"
+    "  --host [PORT]         open an online session (UDP port, default 27960)\n"
+    "  --join HOST[:PORT]    join the online session at HOST\n"
+    "  --computers N         the host starts with --level once N computers (2-4)\n"
+    "                        have joined; each brings its own --players\n"
+    "  --input-delay N       frames (0-4, default 2) before a key counts online\n"
+    "  --hash-log FILE       online and in the sync test: every confirmed frame's\n"
+    "                        state hash, one a line\n"
+    "  --input-log FILE      online: every confirmed frame's inputs, one a line\n"
+    "  --inputs FILE         the sync test plays an --input-log instead of random\n"
+    "                        input\n"
     "  --dump-screen         state dumps hold the screen state (which screen is\n"
     "                        up, its fades and timers) too\n"
     "  --flash-check FILE    measure the flashing of every frame shown; the figures\n"
@@ -214,6 +232,7 @@ void HarnessAfterPresent(long frame) {
     std::fputc('\n', gDumpEvery);
     gLastDumpedFrame = frame;
   }
+  if (gPresentPump) gPresentPump();
   if (gFrameHook) gFrameHook(frame);
   if (gOptions.frames >= 0 && frame >= gOptions.frames) EndRun(0);
   // A replay that should have ended during the frame before has gone its
@@ -276,7 +295,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     };
     long long n = 0;
     static const char* const kBare[] = {"--help", "-h", "--version", "--headless", "--check-ranges",
-                                        "--dump-screen"};
+                                        "--dump-screen", "--time-attack"};
     for (const char* flag : kBare)
       if (haveValue && arg == flag) return bad("takes no value");
     if (arg == "--help" || arg == "-h") {
@@ -307,6 +326,10 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--record" || arg == "--replay") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       (arg == "--record" ? out.recordFile : out.replayFile) = value;
+    } else if (arg == "--verify") {
+      if (!takesValue("RUN") || value.empty()) return bad("needs a recorded run");
+      out.verifyFile = value;
+      out.headless = true;
     } else if (arg == "--seed") {
       if (!takesValue("N") || !ParseLong(value.c_str(), kSeedMin, kSeedMax, n))
         return bad("needs a whole number");
@@ -354,11 +377,48 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
     } else if (arg == "--flash-check") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.flashCheck = value;
+    } else if (arg == "--time-attack") {
+      out.timeAttack = true;
     } else if (arg == "--mix-stats") {
       if (!takesValue("FILE") || value.empty()) return bad("needs a file");
       out.mixStats = value;
     } else if (arg == "--check-ranges") {
       out.checkRanges = true;
+    } else if (arg == "--sync-test") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, 8, n)) return bad("needs 0 to 8 frames");
+      out.syncTest = static_cast<int>(n);
+    } else if (arg == "--host") {
+      out.host = true;
+      // The port is optional: a number right after the flag is taken for it.
+      if (!haveValue && i + 1 < argc && ParseLong(argv[i + 1], 1, 65535, n)) {
+        ++i;
+        haveValue = true;
+        value = argv[i];
+      }
+      if (haveValue) {
+        if (!ParseLong(value.c_str(), 1, 65535, n)) return bad("needs a port from 1 to 65535");
+        out.port = static_cast<int>(n);
+      }
+    } else if (arg == "--join") {
+      if (!takesValue("HOST") || value.empty()) return bad("needs the host's address");
+      const size_t colon = value.rfind(':');
+      // A bare IPv6 address has colons of its own; [addr]:port names a port.
+      if (colon != std::string::npos && value.find(':') == colon) {
+        if (!ParseLong(value.c_str() + colon + 1, 1, 65535, n)) return bad("needs a port from 1 to 65535");
+        out.port = static_cast<int>(n);
+        value = value.substr(0, colon);
+      }
+      if (value.empty()) return bad("needs the host's address");
+      out.join = value;
+    } else if (arg == "--computers") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 2, 4, n)) return bad("needs 2 to 4 computers");
+      out.computers = static_cast<int>(n);
+    } else if (arg == "--hash-log" || arg == "--input-log" || arg == "--inputs") {
+      if (!takesValue("FILE") || value.empty()) return bad("needs a file");
+      (arg == "--hash-log" ? out.hashLog : arg == "--input-log" ? out.inputLog : out.inputsFile) = value;
+    } else if (arg == "--input-delay") {
+      if (!takesValue("N") || !ParseLong(value.c_str(), 0, 4, n)) return bad("needs 0 to 4 frames");
+      out.inputDelay = static_cast<int>(n);
     } else if (arg == "--dump-screen") {
       out.dumpScreen = true;
     } else if (arg == "--frame-times") {
@@ -371,6 +431,18 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out) {
   }
   if (!out.replayFile.empty() && !out.scriptFile.empty()) {
     std::fprintf(stderr, "varko-zeel: --replay and --script cannot go together\n");
+    return 2;
+  }
+  if (out.timeAttack && out.level == 0) {
+    std::fprintf(stderr, "varko-zeel: --time-attack needs --level L (and --players K)\n");
+    return 2;
+  }
+  if (out.host && !out.join.empty()) {
+    std::fprintf(stderr, "varko-zeel: --host and --join cannot go together\n");
+    return 2;
+  }
+  if (out.syncTest >= 0 && (out.level == 0 || out.host || !out.join.empty())) {
+    std::fprintf(stderr, "varko-zeel: --sync-test needs --level and no session\n");
     return 2;
   }
   if (out.dumpEvery > 0 && out.dumpState.empty()) {
@@ -420,7 +492,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 // (an output is emptied when it opens): refused before anything is opened.
 bool OutputsApart(const RunOptions& o) {
   const std::pair<const char*, const std::string*> inputs[] = {
-      {"--replay", &o.replayFile}, {"--script", &o.scriptFile}, {"--settings", &o.settingsFile}};
+      {"--replay", &o.replayFile}, {"--script", &o.scriptFile}, {"--settings", &o.settingsFile},
+      {"--verify", &o.verifyFile}};
   const std::pair<const char*, const std::string*> outputs[] = {
       {"--record", &o.recordFile},    {"--dump-state", &o.dumpState}, {"--screenshot", &o.screenshot},
       {"--draw-log", &o.drawLog},     {"--sound-log", &o.soundLog},   {"--audio-out", &o.audioOut},
@@ -475,6 +548,10 @@ void PlatformStart(const RunOptions& options) {
   absolute(gOptions.settingsFile);
   absolute(gOptions.recordFile);
   absolute(gOptions.replayFile);
+  absolute(gOptions.verifyFile);
+  absolute(gOptions.hashLog);
+  absolute(gOptions.inputLog);
+  absolute(gOptions.inputsFile);
   if (!OutputsApart(gOptions)) std::exit(2);
   if (!gOptions.settingsFile.empty() && FileType(gOptions.settingsFile.c_str()) == 2) {
     std::fprintf(stderr, "varko-zeel: --settings %s is a folder, not a file\n", Shown(gOptions.settingsFile).c_str());
@@ -546,8 +623,12 @@ void PlatformStart(const RunOptions& options) {
 
 const RunOptions& GetRunOptions() { return gOptions; }
 
+const char* GameVersion() { return VZ_VERSION; }
+
 void SetStateDumper(void (*writeJson)(std::FILE* out)) { gDumper = writeJson; }
 void SetFrameHook(void (*hook)(long frame)) { gFrameHook = hook; }
+void SetPresentPump(void (*pump)()) { gPresentPump = pump; }
+void SetFrameLimit(long frames) { gOptions.frames = frames; }
 void SetStartCheck(bool (*check)()) { gStartCheck = check; }
 
 void EndRun(int status) {

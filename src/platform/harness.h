@@ -24,6 +24,7 @@ struct RunOptions {
   long frames = -1;                 // end after this many Present calls; -1 = never
   int level = 0;                    // --level L (0 = not given)
   int players = 0;                  // --players K
+  bool timeAttack = false;          // --time-attack: that start is a time-attack run
   int joysticks = 0;                // virtual joysticks in headless runs
   std::string dumpState;
   int dumpEvery = 0;
@@ -39,8 +40,20 @@ struct RunOptions {
   bool dumpScreen = false;          // --dump-screen: state dumps hold the screen state too
   std::string recordFile;           // --record FILE
   std::string replayFile;           // --replay FILE
+  std::string verifyFile;           // --verify RUN (headless)
+  int syncTest = -1;                // --sync-test N: roll back N frames at every frame; -1 = off
+  bool host = false;                // --host [PORT]
+  int port = 0;                     // the session's UDP port (0 = the default)
+  std::string join;                 // --join HOST[:PORT]: the host's address
+  int computers = 2;                // --computers N: the host starts once N computers are in
+  int inputDelay = 2;               // --input-delay N: frames before a local input counts (0-4)
+  std::string hashLog;              // --hash-log FILE: every confirmed frame's hash
+  std::string inputLog;             // --input-log FILE: every confirmed frame's inputs
+  std::string inputsFile;           // --inputs FILE: the sync test plays these inputs
 };
 
+// The UDP port a session uses unless told otherwise.
+constexpr int DEFAULT_SESSION_PORT = 27960;
 // Seeds as the command line and a replay's header take them.
 constexpr long long kSeedMin = -2147483648LL, kSeedMax = 4294967295LL;
 // A whole decimal number from min to max, nothing else on the text.
@@ -57,6 +70,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& out);
 // Must be called once before anything else here.
 void PlatformStart(const RunOptions& options);
 const RunOptions& GetRunOptions();
+// The game's version, as --version prints it.
+const char* GameVersion();
 // How the C library hands out memory (done by PlatformStart; for tests that
 // load files without starting the platform).
 void SetUpMemory();
@@ -76,6 +91,12 @@ void SetStartCheck(bool (*check)());
 
 // Called after every Present with the frame number (soak and replay checks).
 void SetFrameHook(void (*hook)(long frame));
+// Called after every Present too, before the frame hook: online play keeps
+// its connections served through the fades and screens between levels.
+void SetPresentPump(void (*pump)());
+// Replaces --frames' limit on Present calls (-1: none). An online game
+// counts its own frames instead, which every computer agrees on.
+void SetFrameLimit(long frames);
 
 // Headless runs have as many virtual joysticks as asked for (--level with
 // more than two players, --joysticks).

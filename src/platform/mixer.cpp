@@ -466,6 +466,7 @@ int TakeChannel(bool reserve) {
 }
 
 int Start(const char* call, int sound, int channel, bool paused) {
+  if (OutputMuted()) return 0;
   SoundData d;
   const bool have = AcquireSound(sound, d);  // may wait for decoding; not under the lock
   int result = 0;
@@ -653,6 +654,7 @@ int PlaySound(int sound, int channel) { return Start("PlaySound", sound, channel
 int CueSound(int sound, int channel) { return Start("CueSound", sound, channel, true); }
 
 void ResumeChannel(int channel) {
+  if (OutputMuted()) return;
   if (ValidChannel(channel)) {
     std::lock_guard<std::mutex> l(gMix);
     Channel& ch = gCh[channel];
@@ -673,6 +675,7 @@ void ResumeChannel(int channel) {
 }
 
 void StopChannel(int channel) {
+  if (OutputMuted()) return;
   if (ValidChannel(channel)) {
     std::lock_guard<std::mutex> l(gMix);
     Unsum(gCh[channel]);
@@ -694,6 +697,7 @@ bool ChannelPlaying(int channel) {
 }
 
 void SetChannelVolume(int channel, float volume) {
+  if (OutputMuted()) return;
   if (ValidChannel(channel)) {
     float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     std::lock_guard<std::mutex> l(gMix);
@@ -704,6 +708,7 @@ void SetChannelVolume(int channel, float volume) {
 }
 
 void SetChannelPan(int channel, float pan) {
+  if (OutputMuted()) return;
   if (ValidChannel(channel)) {
     float p = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
     std::lock_guard<std::mutex> l(gMix);

@@ -110,6 +110,12 @@ void SetViewport(int x, int y, int w, int h);
 void SetOrigin(int x, int y);
 void SetClearColour(int r, int g, int b);
 void Clear();  // fills the viewport with the clear colour
+// While muted, every drawing call and every sound call does nothing (a sound
+// started returns channel 0), so that a copy of the game can be stepped
+// beside the live one with its draws' random numbers and nothing seen or
+// heard.
+void SetOutputMuted(bool muted);
+bool OutputMuted();
 
 // True when an opaque pixel (alpha >= 128) of frame fa of image a at (ax, ay)
 // covers the same pixel as an opaque pixel of frame fb of image b at (bx, by).
@@ -169,6 +175,11 @@ int Rand(int min, int max);  // both ends included
 // The generator's whole state lives in the game's state value so that a
 // copy of the game carries its random stream with it.
 void BindRandomState(uint64_t* state);
+// The random numbers of drawing (flicker, the boss's flame and face): the
+// game's own generator, unless a state of their own is bound (online play,
+// where what one computer shows must not change the game they share).
+int PictureRand(int min, int max);
+void BindPictureRandom(uint64_t* state);  // nullptr: the game's generator again
 
 // ---------------------------------------------------------------------------
 // Question box.

@@ -90,6 +90,7 @@ void RecorderStart(const RunOptions& options) {
   RecordDirective("seed %u", options.seed);
   if (options.level > 0) RecordDirective("level %d", options.level);
   if (options.players > 0) RecordDirective("players %d", options.players);
+  if (options.timeAttack) RecordDirective("time-attack");
   if (options.joysticks > 0) RecordDirective("joysticks %d", options.joysticks);
   // A run ended after so many frames is played back to the same end.
   if (options.frames >= 0) RecordDirective("frames %ld", options.frames);
@@ -145,6 +146,8 @@ bool PrepareReplay(RunOptions& options) {
       options.level = static_cast<int>(v);
     } else if (what == "players" && number(1, 4)) {
       options.players = static_cast<int>(v);
+    } else if (what == "time-attack" && value.empty()) {
+      options.timeAttack = true;
     } else if (what == "joysticks" && number(0, MAX_PADS)) {
       options.joysticks = static_cast<int>(v);
     } else if (what == "frames" && number(0, 2147483647LL)) {

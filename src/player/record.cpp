@@ -58,3 +58,11 @@ void LevelStartPlayers() {
   for (int p = 0; p < PLAYERS; ++p)
     if (gs.playerControl[p] != CONTROL_NONE) gs.playerState[p] = PLAYER_STAND;
 }
+
+void TakeOutOfPlay(int p) {
+  if (!player::ValidPlayer(p)) return;
+  gs.playerState[p] = PLAYER_OUT;
+  gs.playerLives[p] = 0;
+  gs.playerRings[p] = 0;
+  gs.playerControl[p] = CONTROL_NONE;
+}

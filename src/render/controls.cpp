@@ -66,8 +66,9 @@ void DrawControlsCard() {
       {"JOIN", "JUMP ON THE TITLE", 0, false, 10}, {"P", "PAUSE", 0, false, 0},
       {"ESCAPE", "QUIT THE LEVEL", 0, false, 0},   {music, "MUSIC DOWN UP", 0, false, 0},
       {effects, "EFFECTS DOWN UP", 0, false, 0},   {"ALT ENTER", "FULL SCREEN", 0, false, 0},
+      {"T  R", "TIME ATTACK  RESTART A RUN", 0, false, 0},
       {"F2 START", "OPTIONS AND ASSISTS", 0, false, 0},
-      {"F1", "CLOSE THIS CARD", 0, false, 10},
+      {"F1", "CLOSE THIS CARD", 0, false, 4},
   };
   // Whoever last played with a pad (a handheld has no other) finds its
   // buttons at the top of the card; keyboard players their two sets.
@@ -107,6 +108,6 @@ void DrawJumpKeysLine() {
   std::snprintf(line, sizeof line, "SET A %s %s  SET B %s %s", Shown(a.jump, a1, 16), Shown(a.jump2, a2, 16),
                 Shown(b.jump, b1, 16), Shown(b.jump2, b2, 16));
   DrawCardText(line, (gs.screenWidth - CardTextWidth(line)) / 2, big ? 592 : 400);
-  const char* const keys = "F1 CONTROLS   F2 OPTIONS";
-  DrawCardText(keys, (gs.screenWidth - CardTextWidth(keys)) / 2, big ? 618 : 426);
+  constexpr const char* kKeys = "F1 CONTROLS  F2 OPTIONS  T TIME ATTACK";
+  DrawCardText(kKeys, (gs.screenWidth - CardTextWidth(kKeys)) / 2, big ? 618 : 426);
 }

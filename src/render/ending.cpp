@@ -50,15 +50,15 @@ void DrawEndingScene() {
   }
 
   // Now and then the ship dips by a pixel.
-  int bob = Rand(0, 19);
+  int bob = PictureRand(0, 19);
   if (bob > 1) bob = 0;
   const int shipX = wx + ss.sceneShipX;
   const int shipY = wy + ss.sceneShipY + bob;
   DrawEmeralds(wx, wy, true);
   DrawFrame(imgEnemy[BOSS_KIND], shipX, shipY, 1);
   // The pilot grins when he got away with nothing, and glowers otherwise.
-  DrawFrame(imgBoss[0], shipX, shipY, gs.emeraldsCollected == SCENE_EMERALDS ? 7 + Rand(0, 1) : 7 + Rand(5, 6));
-  DrawFrame(imgBoss[1], shipX - 13, shipY + 32, Rand(3, 5));
+  DrawFrame(imgBoss[0], shipX, shipY, gs.emeraldsCollected == SCENE_EMERALDS ? 7 + PictureRand(0, 1) : 7 + PictureRand(5, 6));
+  DrawFrame(imgBoss[1], shipX - 13, shipY + 32, PictureRand(3, 5));
   DrawEmeralds(wx, wy, false);
 
   render::DrawFadeOverlay(ss.fadeAlpha);  // the viewport keeps it inside the window

@@ -24,10 +24,14 @@ void DrawEmeraldRow() {
 
 }  // namespace
 
-void DrawPauseScreen() {
-  DrawGameScreen();
+void DrawPauseSign() {
   DrawFrame(imgPause, gs.screenWidth == 640 ? 249 : 441, gs.screenWidth == 640 ? 230 : 360, 1);
   if (ss.controlsCard) DrawControlsCard();
+}
+
+void DrawPauseScreen() {
+  DrawGameScreen();
+  DrawPauseSign();
 }
 
 void DrawLevelEndScreen() {

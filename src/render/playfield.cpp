@@ -78,7 +78,7 @@ void DrawPlayer(int i) {
   // The invulnerable player flickers at random; calmed, it is drawn
   // see-through all along (the draw is made all the same: it is part of the
   // game's sequence of random numbers).
-  const bool flicker = gs.playerInvuln[i] > 0 && Rand(0, 1) == 1;
+  const bool flicker = gs.playerInvuln[i] > 0 && PictureRand(0, 1) == 1;
   if (gs.playerInvuln[i] > 0 && gSettings.calmFlashing) {
     SetBlend(BLEND_ALPHA);
     SetAlpha(0.5f);
@@ -114,7 +114,7 @@ void DrawPlayers() {
 
 void DrawShots() {
   for (int f = 0; f < FIREBALL_SLOTS; ++f)
-    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], Rand(0, 1));
+    if (gs.fireballDir[f] > 0) DrawFrame(imgFireball, gs.fireballX[f], gs.fireballY[f], PictureRand(0, 1));
   for (int e = 0; e < EXPLOSION_SLOTS; ++e)
     if (gs.explosionFrame[e] > -1) DrawFrame(imgExplosion, gs.explosionX[e], gs.explosionY[e], gs.explosionFrame[e]);
 }
@@ -126,6 +126,7 @@ void DrawWorld() {
   DrawEnemies();
   DrawAnimals();
   DrawPlayers();
+  DrawGhosts();
   DrawShots();
 }
 
@@ -196,4 +197,6 @@ void DrawGameScreen() {
   DrawStatusDisplay();
   SetColour(255, 255, 255);
   DrawLevelBanner();
+  DrawSplitTimer();
+  DrawInputDisplay();
 }

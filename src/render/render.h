@@ -25,6 +25,7 @@ void DrawCreditsPage(int page);
 void DrawBlackScreen();      // the black second that closes a card or a screen
 void DrawEndingScene();
 void DrawPauseScreen();      // the level, the pause sign, the controls card when up
+void DrawPauseSign();        // the pause sign and the controls card when up, over what is drawn
 void DrawLevelEndScreen();   // the level fading out, with the game-over sign
 void DrawTintScreen();       // the emerald row or the game-over sign, tinted
 void DrawOptionsScreen();    // the options card over the title or the pause
@@ -35,6 +36,19 @@ bool OwnerMarksOn();
 void DrawOwnerMark(int player, int x, int y);
 // The small one drawn within a ring (5 x 5 from (x, y)).
 void DrawRingMark(int player, int x, int y);
+
+// Time attack: the level choice, play with the run's clock, paused, and the
+// results; the best run's players drawn faded into the world, and the
+// input display over play (both only when the screen state says so).
+void DrawRunChoiceScreen();
+void DrawRunScreen();
+void DrawRunPauseScreen();
+void DrawRunResultScreen();
+void DrawGhosts();
+void DrawInputDisplay();
+// A game's split timer over play, and its table by zone at the game's end.
+void DrawSplitTimer();
+void DrawSplitsScreen();
 
 void DrawStatusDisplay();
 void DrawLevelBanner();

@@ -189,17 +189,17 @@ void DrawBoss(int slot) {
   }
   if (!hit) {
     if (facing == 0)
-      DrawFrame(imgBoss[1], x + 56, y + 32, Rand(0, 2));
+      DrawFrame(imgBoss[1], x + 56, y + 32, PictureRand(0, 2));
     else
-      DrawFrame(imgBoss[1], x - 13, y + 32, Rand(3, 5));
+      DrawFrame(imgBoss[1], x - 13, y + 32, PictureRand(3, 5));
     BossExhaust(x, y, facing);
   }
   int expression = 0;
   switch (gs.bossFace) {
-    case BOSS_FACE_CALM: expression = Rand(0, 1); break;
-    case BOSS_FACE_MENACE: expression = Rand(5, 6); break;
+    case BOSS_FACE_CALM: expression = PictureRand(0, 1); break;
+    case BOSS_FACE_MENACE: expression = PictureRand(5, 6); break;
     case BOSS_FACE_HIT: expression = 3; break;
-    case BOSS_FACE_ESCAPING: expression = Rand(0, 2); break;
+    case BOSS_FACE_ESCAPING: expression = PictureRand(0, 2); break;
     case BOSS_FACE_BEATEN: expression = 4; break;
     default: break;
   }

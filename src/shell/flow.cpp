@@ -51,6 +51,7 @@ void StartGame() {
     LoadSave();
   }
   PlaceNewGamePlayers();
+  StartSplits();
   BeginLevel();
 }
 
@@ -106,6 +107,9 @@ void SaveAsEscape() {
 
 void BeginLevel() {
   SetUpLevel();
+  NoteLevelReached(gs.levelNumber);
+  SplitLevelBegins();
+  ss.inputShown = gSettings.inputDisplay ? 1 : 0;
   SetCloseSave(SaveAsEscape);
   // Closing the window now counts as quitting the level, so the save is
   // written as for Escape.
@@ -123,6 +127,7 @@ FrameEnd LevelFrame() {
   }
   HandleCheatKeys();
   UpdateGame();
+  CountSplitFrame();
   KeepCheatLives();
   DrawGameScreen();
   if (PauseWanted()) {
@@ -160,6 +165,11 @@ FrameEnd PauseFrame() {
   return FRAME_SHOWN;
 }
 
+void ShowLevelEnd() {
+  BeginScreen(SCREEN_LEVEL);
+  BeginLevelEnd();
+}
+
 void PlayFrame() {
   if (ss.screen != SCREEN_LEVEL && ss.screen != SCREEN_PAUSE) BeginScreen(SCREEN_LEVEL);
   StepOneFrame();
@@ -167,11 +177,23 @@ void PlayFrame() {
 
 void UpdateGame() {
   if (KeyHit(VK_ESCAPE) == 1 || CloseRequested()) gs.levelEnd = LEVEL_QUIT;
+  // The music's hand-over reads the clock and touches only the music's own
+  // fields, so it may run before the rest of the frame's update.
+  UpdateMusic();
+  UpdateLevel();
+}
+
+// Time attack steps the level without the quit keys, its music included.
+void UpdatePlay() {
+  UpdateMusic();
+  UpdateLevel();
+}
+
+void UpdateLevel() {
   AdvanceZoneClock();
   gs.screenBrightness += 4;
   if (gs.screenBrightness > 255) gs.screenBrightness = 255;
   UpdateLevelBanner();
-  UpdateMusic();
   int stepped = 0;
   for (int p = 0; p < PLAYERS; ++p) {
     if (gs.playerState[p] == PLAYER_OUT) continue;

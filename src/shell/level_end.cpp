@@ -13,7 +13,7 @@ namespace {
 
 // The parts of a level's end, in order; each is left out when it does not
 // apply.
-enum LevelEndPart { PART_EMERALD = 1, PART_GAME_OVER, PART_ENDING, PART_SPLASH, PART_TAIL };
+enum LevelEndPart { PART_EMERALD = 1, PART_GAME_OVER, PART_ENDING, PART_SPLITS, PART_SPLASH, PART_TAIL };
 
 // A close of the window during the ending of a level leaves the files as
 // that ending would have: a won level counts as won (the save holds the
@@ -72,7 +72,9 @@ void LevelEndFrom(int part) {
     EndingNext();
     return;
   }
-  if (part <= PART_SPLASH && (gs.levelEnd == LEVEL_NO_PLAYERS || gs.levelEnd == LEVEL_GAME_DONE)) {
+  const bool gameOver = gs.levelEnd == LEVEL_NO_PLAYERS || gs.levelEnd == LEVEL_GAME_DONE;
+  if (part <= PART_SPLITS && gameOver && BeginSplitsTable()) return;
+  if (part <= PART_SPLASH && gameOver) {
     DeleteSave();
     SetCloseAction(nullptr);  // the files are as they stay
     BeginSplash(FLOW_LEVEL_END_TAIL);
@@ -93,6 +95,7 @@ void BeginLevelEnd() {
   int start = 255;
   int end = 0;
   if (gs.levelEnd == LEVEL_COMPLETE) {
+    SplitLevelDone(gs.levelNumber);
     if (IsZoneBossLevel(gs.levelNumber)) {
       start = 500;
       end = -1400;
@@ -162,12 +165,14 @@ FrameEnd TintFrame() {
   return FRAME_NEXT;
 }
 
+void LevelEndAfterSplits() { LevelEndFrom(PART_SPLASH); }
+
 // The ending: credits page 0, scene 0, page 1, ... scene 5, page 6.
 void EndingNext() {
   const int step = ss.endingStep;
   ss.endingStep += 1;
   if (step > 12) {
-    LevelEndFrom(PART_SPLASH);
+    LevelEndFrom(PART_SPLITS);
   } else if (step % 2 == 0) {
     BeginCard(step / 2, FLOW_ENDING);
   } else {

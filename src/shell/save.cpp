@@ -52,6 +52,8 @@ bool ValidState(int v) { return (v >= PLAYER_OUT && v <= PLAYER_HURT_AHEAD) || v
 bool ValidLives(int v) { return v >= -1000000 && v <= 1000000; }
 bool ValidControl(int v) { return v >= CONTROL_NONE && v <= CONTROL_KEYS_B; }
 
+}  // namespace
+
 // Two games on one folder would overwrite each other's progress: the first
 // to save locks the folder for the rest of its run, and the other says so
 // and plays on unsaved.
@@ -67,12 +69,18 @@ bool MaySave() {
   return mine > 0;
 }
 
+namespace {
+bool gSaveKept = true;
 }  // namespace
+
+void KeepSaveFile(bool keep) { gSaveKept = keep; }
 
 void TidySaveFolder() { RemoveStaleTemps(kSaveFile); }
 
 void WriteSave() {
-  if (!MaySave()) return;
+  // A computer that joined an online game leaves its folder alone (and
+  // takes no lock on it).
+  if (!gSaveKept || !MaySave()) return;
   int32_t* fields[kSaveValues];
   SaveFields(gs, fields);
   unsigned char bytes[4 * kSaveValues];
@@ -106,6 +114,7 @@ void LoadSave() {
 }
 
 void DeleteSave() {
+  if (!gSaveKept) return;
   if (FileType(kSaveFile) == 1 && MaySave()) DeleteFile(kSaveFile);
 }
 

@@ -115,6 +115,10 @@ FrameEnd ScreenFrame() {
     case SCREEN_LEVEL_END: return LevelEndFrame();
     case SCREEN_TINT: return TintFrame();
     case SCREEN_ENDING_SCENE: return SceneFrame();
+    case SCREEN_RUN_CHOICE: return RunChoiceFrame();
+    case SCREEN_RUN: return RunFrame();
+    case SCREEN_RUN_RESULT: return RunResultFrame();
+    case SCREEN_SPLITS: return SplitsFrame();
     case SCREEN_OPTIONS: return OptionsFrame();
     default: return FRAME_HALT;
   }
@@ -125,7 +129,7 @@ FrameEnd ScreenFrame() {
 void Continue(int next) {
   if (next == FLOW_QUIT) EndRun(0);
   // A screen run on its own ends where the game would go on to another.
-  if (ss.screenAlone && next != FLOW_ENDING && next != FLOW_LEVEL_END_TAIL) {
+  if (ss.screenAlone && next != FLOW_ENDING && next != FLOW_LEVEL_END_TAIL && next != FLOW_AFTER_SPLITS) {
     BeginScreen(SCREEN_HALT);
     return;
   }
@@ -148,6 +152,9 @@ void Continue(int next) {
     case FLOW_NEXT_LEVEL: BeginLevel(); break;
     case FLOW_ENDING: EndingNext(); break;
     case FLOW_LEVEL_END_TAIL: LevelEndTail(); break;
+    case FLOW_RUN_CHOICE: BeginRunChoice(); break;
+    case FLOW_RUN_START: BeginRun(); break;
+    case FLOW_AFTER_SPLITS: LevelEndAfterSplits(); break;
     default: BeginScreen(SCREEN_HALT); break;
   }
 }

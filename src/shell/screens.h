@@ -68,4 +68,22 @@ FrameEnd PauseFrame();
 FrameEnd LevelEndFrame();
 FrameEnd TintFrame();
 FrameEnd SceneFrame();
+
+// Time attack (timeattack.cpp).
+void BeginRunChoice();
+void BeginRun();
+FrameEnd RunChoiceFrame();
+FrameEnd RunFrame();
+FrameEnd RunResultFrame();
+
+// A game's split timer (splits.cpp).
+void StartSplits();
+void SplitLevelBegins();
+void CountSplitFrame();
+void SplitLevelDone(int level);
+// The table at a game's end; false when this game had no split timer.
+bool BeginSplitsTable();
+FrameEnd SplitsFrame();
+// The rest of a game's end once its splits table is done (level_end.cpp).
+void LevelEndAfterSplits();
 FrameEnd OptionsFrame();

@@ -21,6 +21,17 @@ void WriteSave();
 bool SaveFileValid();  // present, 56 bytes or more, and every value in range
 void LoadSave();
 void DeleteSave();
+// false: WriteSave and DeleteSave leave the save file alone (a computer that
+// joined an online game: the game is the host's, the save file its own).
+void KeepSaveFile(bool keep);
 void WriteUnlockMarker();
+// Time attack may choose every level a game has reached (bests.cpp).
+void NoteLevelReached(int level);
 // At start: what an earlier game killed while saving left behind is removed.
 void TidySaveFolder();
+// This game may write the folder's progress (it holds the folder's lock,
+// taken by the first game to save); false, said once, when another has it.
+bool MaySave();
+// The best times' and the runs' temp files left by a game killed while
+// writing them (bests.cpp).
+void TidyBestsFiles();

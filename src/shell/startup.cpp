@@ -65,6 +65,15 @@ void OpenTheDisplay() {
 
 }  // namespace
 
+namespace {
+void (*gAfterStartup)(int firstLevel, int players) = nullptr;
+}  // namespace
+
+void RunGameWith(void (*loop)(int firstLevel, int players)) {
+  gAfterStartup = loop;
+  RunGame();
+}
+
 void BeginStartup() {
   BeginScreen(SCREEN_STARTUP);
   ss.startupStage = STARTUP_BEGIN;
@@ -77,6 +86,7 @@ FrameEnd StartupFrame() {
       SetAppTitle("Varko Zeel");
       LoadSettings();
       TidySaveFolder();
+      TidyBestsFiles();
       SeedRandom(options.haveSeed ? static_cast<int>(options.seed) : MilliSecs());
       JoyCount();
       ss.askHighRes = 0;
@@ -126,13 +136,27 @@ FrameEnd StartupFrame() {
     default: {
       LoadAssets();
       const RunOptions& options = GetRunOptions();
+      // Online play and the sync test take over here, as a direct start
+      // would (a joiner learns its level from the host).
+      if (gAfterStartup) {
+        SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
+        WaitForAllSounds();
+        gAfterStartup(options.level, std::clamp(options.players, 1, 4));
+        EndRun(0);
+      }
       // --level L --players K: straight into a game, for tests and scripting.
       if (options.level >= 1 && options.level <= LEVEL_COUNT) {
         SetVirtualJoystickCount(std::max(options.joysticks, options.players - 2));
         WaitForAllSounds();
-        ss.directLevel = options.level;
-        ss.directPlayers = std::clamp(options.players, 1, 4);
-        GameLoopTop();
+        if (options.timeAttack) {
+          ss.runLevel = options.level;
+          ss.runPlayers = std::clamp(options.players, 1, 4);
+          BeginRun();
+        } else {
+          ss.directLevel = options.level;
+          ss.directPlayers = std::clamp(options.players, 1, 4);
+          GameLoopTop();
+        }
       } else {
         BeginSplash(FLOW_AFTER_STARTUP_SPLASH);
       }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float FADE_STEP = 0.02f;
 constexpr int BLINK_PERIOD = 9;
+constexpr int TIME_ATTACK_KEY = 'T';
 
 void JumpPressed(int device) {
   if (gs.playerControl[0] == device) {
@@ -37,6 +38,16 @@ void ReadInput() {
     if (JoyHit(PAD_START_BUTTON, j) > 0) options = true;
   if (options) {
     BeginOptions(SCREEN_TITLE);
+    return;
+  }
+  // T: time attack, whoever has joined.
+  if (KeyHit(TIME_ATTACK_KEY) > 0) {
+    DismissPlayers();
+    ss.titleJoined = 0;
+    ss.titleStart = 2;
+    ss.fadeAlpha = 0.0f;
+    ss.fadePhase = 1;
+    PlayEffect(SFX_START, 0);
     return;
   }
   if (KeyHit(VK_ESCAPE) > 0) {
@@ -90,7 +101,7 @@ FrameEnd TitleFrame() {
   }
   // Fading in, then shown until a start or a quit.
   if (ss.fadePhase != 0 && ss.fadePhase != 1) {
-    BeginBlack(ss.titleStart ? FLOW_START_GAME : FLOW_QUIT, false, true);
+    BeginBlack(ss.titleStart == 2 ? FLOW_RUN_CHOICE : ss.titleStart ? FLOW_START_GAME : FLOW_QUIT, false, true);
     return FRAME_NEXT;
   }
   UpdateMusic();

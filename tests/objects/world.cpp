@@ -1,3 +1,4 @@
+#include "game/codes.h"
 #include "platform/harness.h"
 #include "platform/test_hooks.h"
 #include "world.h"
@@ -20,19 +21,6 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 
 int OpaqueStrip(int w, int h, int frames) { return fixture::SolidStrip(w, h, frames, kOpaque); }
 
-// Solid part of each tile kind's mask: row r, column c.
-bool MaskSolid(int kind, int r, int c) {
-  switch (kind) {
-    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19: return r <= 15;
-    case 3: case 7: case 8: case 9: return r >= 16;
-    case 4: return r >= 24;
-    case 5: return false;
-    case 6: return c >= 31 - r;
-    case 16: return c <= r;
-    default: return true;  // 10, 13, 14, 15
-  }
-}
-
 // Seven tile sets of 20 kinds, each set with the same masks.
 int TileMasks() {
   const int w = 32 * 140;
@@ -40,7 +28,7 @@ int TileMasks() {
   for (int frame = 0; frame < 140; ++frame)
     for (int r = 0; r < 32; ++r)
       for (int c = 0; c < 32; ++c)
-        if (MaskSolid(frame % 20, r, c)) px[static_cast<size_t>(r) * w + frame * 32 + c] = kOpaque;
+        if (TileShapeSolid(frame % 20, c, r)) px[static_cast<size_t>(r) * w + frame * 32 + c] = kOpaque;
   return CreateImage(w, 32, 32, 32, 140, px.data());
 }
 

@@ -16,6 +16,7 @@
 
 #include "fixture/headless.h"
 #include "game/assets.h"
+#include "game/codes.h"
 #include "game/state.h"
 #include "objects/objects.h"
 #include "platform/harness.h"
@@ -30,19 +31,6 @@ constexpr int kBodyLeft = 12, kBodyRight = 32, kBodyTop = 2;  // to the bottom r
 constexpr int kFloorRow = 23;
 constexpr int kStandY = 691;  // feet on row 23 (y 736)
 
-// Solid test of mask pixel (x, y) of a tile kind, as the tile sheet says.
-inline bool MaskSolid(int kind, int x, int y) {
-  switch (kind) {
-    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19: return y <= 15;
-    case 3: case 7: case 8: case 9: return y >= 16;
-    case 4: return y >= 24;
-    case 6: return x >= 31 - y;
-    case 10: case 13: case 14: case 15: return true;
-    case 16: return x <= y;
-    default: return false;
-  }
-}
-
 inline int TileMasks() {
   const int w = 32 * 20, h = 32 * 7;
   std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0);
@@ -50,7 +38,7 @@ inline int TileMasks() {
     for (int kind = 0; kind < 20; ++kind)
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-          if (MaskSolid(kind, x, y)) px[static_cast<size_t>(32 * set + y) * w + 32 * kind + x] = 0xFF000000u;
+          if (TileShapeSolid(kind, x, y)) px[static_cast<size_t>(32 * set + y) * w + 32 * kind + x] = 0xFF000000u;
   return CreateImage(w, h, 32, 32, 140, px.data());
 }
 

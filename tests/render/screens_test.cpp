@@ -203,10 +203,11 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
   RunScreen(RunTitleScreen, Taps({{55, VK_SPACE}, {100, VK_SPACE}}));
   const auto frames = rtest::Frames(log.Lines());
   ASSERT_GE(frames.size(), 100u);
-  // The jump keys and the F1 and F2 hints, steady between the prompt and the maker
+  // The jump keys and the F1, F2 and T hints, steady between the prompt and the maker
   // line (the hint's digit comes from the status digits).
-  const Lines keys = TextCalls({{"SET A RCTRL RSHIFT  SET B SPACE LALT", 44, 400}, {"F", 143, 426}, {"CONTROLS", 184, 426},
-                                 {"F", 356, 426}, {"OPTIONS", 397, 426}});
+  const Lines keys = TextCalls({{"SET A RCTRL RSHIFT  SET B SPACE LALT", 44, 400}, {"F", 33, 426}, {"CONTROLS", 74, 426},
+                               {"F", 230, 426}, {"OPTIONS", 271, 426},
+                               {"T", 403, 426}, {"TIME", 435, 426}, {"ATTACK", 510, 426}});
   auto join = [](Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -220,7 +221,7 @@ TEST_F(Screens, TitleLayoutBlinkAndSlots) {
     const bool shown = (f - 1) % 9 < 6;  // 6 frames shown, 3 hidden
     const Lines text = CardText(frame);
     const Lines expected = shown ? join(TextCalls({{"PRESS JUMP", -1, 370}, {"A VARKO ZEEL TEAM GAME", 136, 460}}), keys) : maker;
-    EXPECT_EQ(Grep(frame, "DrawFrame imgDigits 159 429 1").size(), 1u) << "frame " << f;
+    EXPECT_EQ(Grep(frame, "DrawFrame imgDigits 49 429 1").size(), 1u) << "frame " << f;
     EXPECT_EQ(Grep(text, "DrawFrame imgMenuFont 244 370 15").size(), shown ? 1u : 0u) << "frame " << f;
     EXPECT_EQ(text, expected) << "frame " << f;
     EXPECT_EQ(frame[frame.size() - 4], "SetBlend 3");
@@ -248,8 +249,9 @@ TEST_F(Screens, TitleHighResolutionLayout) {
   EXPECT_EQ(frames[0][4], "DrawFrame imgTitleLogo 204 230 0");
   EXPECT_EQ(CardText(frames[56]),
             TextCalls({{"PRESS JUMP", -1, 560}, {"A VARKO ZEEL TEAM GAME", 328, 748},
-                       {"SET A RCTRL RSHIFT  SET B SPACE LALT", 236, 592}, {"F", 335, 618}, {"CONTROLS", 376, 618},
-                       {"F", 548, 618}, {"OPTIONS", 589, 618},
+                       {"SET A RCTRL RSHIFT  SET B SPACE LALT", 236, 592}, {"F", 225, 618}, {"CONTROLS", 266, 618},
+                       {"F", 422, 618}, {"OPTIONS", 463, 618},
+                       {"T", 595, 618}, {"TIME", 627, 618}, {"ATTACK", 702, 618},
                        {"ONE", 251, 10},
                        {"READY", 266, 28}, {"TWO", 371, 10}, {"WAITING", 378, 28}, {"THREE", 497, 10},
                        {"WAITING", 517, 28}, {"FOUR", 649, 10}, {"WAITING", 662, 28}}));

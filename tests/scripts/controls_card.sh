@@ -39,7 +39,7 @@ first=$(awk '/^Present$/ { n++ } /DrawFrame imgTitleLogo/ { print n; exit }' "$w
 shown=$((first + 100))
 [ "$(text "$work/title.log" $shown 400)" = SETARCTRLRSHIFTSETBSPACELALT ] ||
   fail "title line: $(text "$work/title.log" $shown 400)"
-[ "$(text "$work/title.log" $shown 426)" = F1CONTROLSF2OPTIONS ] || fail "hint: $(text "$work/title.log" $shown 426)"
+[ "$(text "$work/title.log" $shown 426)" = F1CONTROLSF2OPTIONSTTIMEATTACK ] || fail "hint: $(text "$work/title.log" $shown 426)"
 [ "$(text "$work/title.log" $shown 460)" = AVARKOZEELTEAMGAME ] || fail "maker line moved"
 
 # Bound keys are what the line names.

@@ -7,8 +7,8 @@
 # flashing calmed and not.
 # Usage: flash_check.sh GAME_BINARY GAME_DIR
 set -u
-game=$1
-data=$2
+game=$(realpath "$1")
+data=$(realpath "$2")
 [ -d "$data/Data/Graphics" ] || { echo "no game data in $data"; exit 77; }
 here=$(cd "$(dirname "$0")/../robust/wholegame" && pwd)
 work=$(mktemp -d /tmp/vz-flash-XXXXXX)

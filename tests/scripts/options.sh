@@ -7,8 +7,8 @@
 # to the same states.
 # Usage: options.sh GAME_BINARY GAME_DIR
 set -u
-game=$1
-data=$2
+game=$(realpath "$1")
+data=$(realpath "$2")
 [ -d "$data/Data/Graphics" ] || { echo "no game data in $data"; exit 77; }
 work=$(mktemp -d /tmp/vz-options-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/scratch_common.sh"
 vz_scratch "$data" "$work"
 cfg=$work/settings.txt
+# Screen codes in the dumps: 5 the title, 15 the options.
 field() { grep -o "\"$2\":[-0-9]*" "$work/$1.json" | tail -1 | grep -o '[-0-9]*$'; }
 
 # From the title: its first frame, then input once it has faded in.
@@ -39,7 +40,7 @@ $((t + 6)) tap Enter
 $((t + 8)) tap P
 EOF
 title refused $((t + 10)) "$work/bind.txt"
-[ "$(field refused screen)" = 11 ] || fail "F2 did not open the options: screen $(field refused screen)"
+[ "$(field refused screen)" = 15 ] || fail "F2 did not open the options: screen $(field refused screen)"
 [ "$(field refused optionsNote)" = 3 ] || fail "P was not refused as the game's own key"
 grep -qx 'keys-a = Left Right Up Down RCtrl RShift' "$cfg" || fail "a refused key changed the file: $(cat "$cfg")"
 cat >>"$work/bind.txt" <<EOF

@@ -1,5 +1,5 @@
 #!/bin/bash
-# A short fuzzing round in CI: builds the three libFuzzer targets with clang
+# A short fuzzing round in CI: builds the four libFuzzer targets with clang
 # (scripts/fuzz) into a scratch folder and runs each for a few seconds from
 # the committed seeds. Skipped where clang's libFuzzer is not installed, and
 # in the sanitizer pass of scripts/test, since the fuzzers carry their own

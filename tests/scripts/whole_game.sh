@@ -30,7 +30,7 @@ runs=(
   "run1 --seed 11 --answers no"
   "run2a --seed 12 --answers no,no"
   "run2b --seed 13 --answers no,no"
-  "run3 --seed 3 --level 24 --players 1 --answers no,no"
+  "run3 --seed 3 --level 31 --players 1 --answers no,no"
   "run4 --seed 14 --answers yes,no --joysticks 2"
 )
 fail=0

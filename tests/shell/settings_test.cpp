@@ -63,7 +63,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.noDamage = 1;
   s.startLives = 9;
   for (const Settings& want : {DefaultSettings(), s}) {
-    char text[2048];
+    char text[4096];
     const int n = FormatSettings(want, text, sizeof text);
     ASSERT_GT(n, 0);
     ASSERT_EQ(static_cast<size_t>(n), std::strlen(text));

@@ -769,11 +769,11 @@ void Depth(Img& img, const Air& air) {
 // interiors fade dark, away from the ground's own tone.
 const Air kAir[6] = {
     {{236, 244, 255}, 0.45, 0.66, 0.12, 1},  // meadow: a pale summer haze
-    {{255, 240, 222}, 0.35, 0.50, 0.15, 1},  // canyon: the heat's pale dust
+    {{255, 240, 222}, 0.35, 0.56, 0.15, 1},  // canyon: the heat's pale dust
     {{22, 24, 52}, 0.35, 0.45, 0.12, 1},     // glacier: the blue before sunrise
     {{44, 44, 46}, 0.30, 0.35, 0.40, 1},     // foundry: soot in the air
     {{20, 10, 50}, 0.25, 0.25, 0.30, 1},       // caves: the dark of the hall
-    {{38, 12, 6}, 0.32, 0.40, 0.3, 1},       // volcano: smoke
+    {{38, 12, 6}, 0.32, 0.40, 0.36, 1},      // volcano: smoke
 };
 
 }  // namespace

@@ -11,33 +11,13 @@
 #include <functional>
 
 #include "common.h"
+#include "game/codes.h"
 
 namespace art {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kTileDressFrames = 18;
-
-// ---- collision masks --------------------------------------------------------
-
-bool Solid(int kind, int x, int y) {
-  switch (kind) {
-    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19:
-      return y <= 15;
-    case 3: case 7: case 8: case 9:
-      return y >= 16;
-    case 4:
-      return y >= 24;
-    case 5:
-      return false;
-    case 6:
-      return x >= 31 - y;
-    case 16:
-      return x <= y;
-    default:  // 10, 13, 14, 15
-      return true;
-  }
-}
 
 // ---- texture helpers (all periodic in the 32-pixel tile) ----------------------
 
@@ -602,7 +582,7 @@ Img Tile(const Ctx& c, const Zone& z, int kind) {
   if (kind == 6 || kind == 16)
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
-        if (!Solid(kind, x, y)) img.Clear(x, y);
+        if (!TileShapeSolid(kind, x, y)) img.Clear(x, y);
   return img;
 }
 
@@ -723,7 +703,7 @@ void BuildTiles(Ctx& c) {
       Img m(32, 32);
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-          if (Solid(kind, x, y)) m.Set(x, y, Hex(0xffffff));
+          if (TileShapeSolid(kind, x, y)) m.Set(x, y, Hex(0xffffff));
       masks.push_back(m);
     }
   }

@@ -22,7 +22,24 @@ int Filled(const Level& lv) {
 }
 
 constexpr double kMaxMirror = 0.60;
+constexpr double kMaxClassMirror = 0.55;
+constexpr double kMaxTwin = 0.60;
 constexpr double kMaxOverlap = 0.50;
+constexpr int kMinHazardsLate = 8;  // zones 3-5
+
+int ClassAt(const Level& lv, int r, int c) {
+  if (c < 0 || c >= kColumns) return -1;
+  return CoarseClassOfTile(lv.cells[c + kColumns * r]);
+}
+
+// Whether the class of (r, c) is found at column c2 of row r or one to
+// either side of it.
+bool Partnered(const Level& lv, int r, int c, int c2) {
+  const int k = ClassAt(lv, r, c);
+  for (int d = -1; d <= 1; ++d)
+    if (ClassAt(lv, r, c2 + d) == k) return true;
+  return false;
+}
 
 std::string Percent(double share) {
   char buf[16];
@@ -73,6 +90,47 @@ double MirrorShare(const Level& lv) {
   return filled ? double(same) / filled : 0.0;
 }
 
+double ClassMirrorShare(const Level& lv) {
+  int filled = 0, same = 0;
+  for (int r = 0; r < kRows - 1; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      if (ClassAt(lv, r, c) == CLASS_EMPTY) continue;
+      ++filled;
+      same += Partnered(lv, r, c, kColumns - 1 - c);
+    }
+  return filled ? double(same) / filled : 0.0;
+}
+
+double TwinShare(const Level& lv, int* shiftOut) {
+  double most = 0.0;
+  int at = 0;
+  for (int shift = 10; shift <= 22; ++shift) {
+    int counted = 0, same = 0;
+    for (int r = 0; r < kRows - 1; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        if (ClassAt(lv, r, c) == CLASS_EMPTY) continue;
+        // The cell's partner lies shift columns to the right if there is
+        // room, else to the left.
+        for (int partner : {c + shift, c - shift}) {
+          if (partner < 0 || partner >= kColumns) continue;
+          ++counted;
+          same += Partnered(lv, r, c, partner);
+        }
+      }
+    const double share = counted ? double(same) / counted : 0.0;
+    if (share > most) {
+      most = share;
+      at = shift;
+    }
+  }
+  if (shiftOut) *shiftOut = at;
+  return most;
+}
+
+int HazardCells(const Level& lv) {
+  return int(std::count_if(lv.cells.begin(), lv.cells.end(), [](int t) { return t >= 0 && IsHazardTile(t); }));
+}
+
 double OverlapShare(const Level& a, const Level& b) {
   int shared = 0;
   for (int k = 0; k < kCells; ++k)
@@ -99,13 +157,29 @@ void CheckVariety(const std::vector<Level>& levels, Errors& errors, std::string*
                          std::to_string(levels[j].number) + " (at most " + Percent(kMaxOverlap) + ")");
     }
     const bool given = lv.number == 10 || lv.number == 61;  // kept as the table has them
+    const double classMirror = ClassMirrorShare(lv);
+    int shift = 0;
+    const double twin = TwinShare(lv, &shift);
+    const int hazards = HazardCells(lv);
     if (!given && mirror > kMaxMirror)
       errors.push_back(lv.path + ":0: " + Percent(mirror) + " of its cells mirror the other half (at most " +
                        Percent(kMaxMirror) + ")");
+    if (!given && classMirror > kMaxClassMirror)
+      errors.push_back(lv.path + ":0: " + Percent(classMirror) +
+                       " of its cells (ground row left out) find their class in the mirror cell or one beside it (at most " +
+                       Percent(kMaxClassMirror) + ")");
+    if (!given && twin > kMaxTwin)
+      errors.push_back(lv.path + ":0: " + Percent(twin) + " of its cells recur " + std::to_string(shift) +
+                       " columns to the side (at most " + Percent(kMaxTwin) + ")");
+    if (lv.number > 30 && lv.number != 61 && hazards < kMinHazardsLate)
+      errors.push_back(lv.path + ":0: " + std::to_string(hazards) + " hazard cells, zones 3-5 need at least " +
+                       std::to_string(kMinHazardsLate));
     if (report) {
-      char line[160];
-      std::snprintf(line, sizeof line, "level %2d  cells %3d  mirror %4s  most shared %4s (level %d)\n",
-                    lv.number, Filled(lv), Percent(mirror).c_str(), Percent(most).c_str(), with);
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "level %2d  cells %3d  hazards %2d  mirror %4s  by class %4s  twin %4s (shift %2d)  most shared %4s (level %d)\n",
+                    lv.number, Filled(lv), hazards, Percent(mirror).c_str(), Percent(classMirror).c_str(),
+                    Percent(twin).c_str(), shift, Percent(most).c_str(), with);
       *report += line;
     }
   }

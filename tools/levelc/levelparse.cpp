@@ -38,24 +38,10 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// Solid pixel (x, y) of a tile kind's collision shape, 0-31 inside the tile.
-// These are the shapes the art tool draws into tiledetect.png.
-bool MaskSolid(int tile, int x, int y) {
-  switch (tile) {
-    case 0: case 1: case 2: case 11: case 12: case 17: case 18: case 19: return y < 16;
-    case 3: case 7: case 8: case 9: return y >= 16;
-    case 4: return y >= 24;
-    case 6: return x >= 31 - y;
-    case 10: case 13: case 14: case 15: return true;
-    case 16: return x <= y;
-    default: return false;
-  }
-}
-
 bool Solid(const Level& level, int px, int py) {
   if (px < 0 || py < 0 || px >= 32 * kColumns || py >= 32 * kRows) return false;
   int tile = level.cells[px / 32 + kColumns * (py / 32)];
-  return tile >= 0 && MaskSolid(tile, px % 32, py % 32);
+  return tile >= 0 && TileShapeSolid(tile, px % 32, py % 32);
 }
 
 }  // namespace
@@ -71,6 +57,23 @@ char CharOfTile(int tile) {
   for (const CharTile& e : kAlphabet)
     if (e.tile == tile) return e.c;
   return '?';
+}
+
+TileClass ClassOfTile(int tile) {
+  switch (tile) {
+    case 0: case 1: case 2: return CLASS_WALKABLE;
+    case 11: case 12: return CLASS_SINKING;
+    case 3: case 4: case 13: case 14: return CLASS_SPRING;
+    case 6: case 16: return CLASS_SLOPE;
+    case 5: return CLASS_POST;
+    case 10: case 15: return CLASS_BLOCK;
+    default: return tile >= 0 && IsHazardTile(tile) ? CLASS_HAZARD : CLASS_EMPTY;
+  }
+}
+
+TileClass CoarseClassOfTile(int tile) {
+  const TileClass c = ClassOfTile(tile);
+  return c == CLASS_SINKING || c == CLASS_SPRING ? CLASS_WALKABLE : c;
 }
 
 bool ParseLevel(const std::string& path, int number, Level& out, Errors& errors) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/codes.h"
+
 namespace levelsrc {
 
 constexpr int kColumns = 32;
@@ -41,6 +43,24 @@ using Errors = std::vector<std::string>;
 int TileOfChar(char c);
 // The map character of a stored tile kind ('?' if it has none).
 char CharOfTile(int tile);
+
+// What a tile is to a player, for the measures that compare layouts by
+// shape rather than by exact tile, and for the silhouette pictures.
+enum TileClass {
+  CLASS_EMPTY = 0,
+  CLASS_WALKABLE,  // platform, ground
+  CLASS_SINKING,   // sinking floor, either look
+  CLASS_SPRING,    // spring and its base
+  CLASS_SLOPE,
+  CLASS_HAZARD,    // spike pit, spiked platform
+  CLASS_POST,      // scenery, not solid
+  CLASS_BLOCK,     // solid block, decorative block
+  CLASS_COUNT
+};
+TileClass ClassOfTile(int tile);
+// The classes the mirror measures compare: sinking floors and springs
+// count as walkable there, since a copy may swap one for the other.
+TileClass CoarseClassOfTile(int tile);
 
 // Parses the file. number is the level number (1-61) the file is for; 0
 // means "a loose file" (checker fixtures): the zone header is then taken as

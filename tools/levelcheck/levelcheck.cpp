@@ -15,7 +15,11 @@
 //
 //   levelcheck --data GAME_DIR [--levels A-B] [--cap NODES] [--pictures DIR] [--file LEVEL.txt]...
 //
+// --pictures writes levelNN.png for each level checked, and levels.png and
+// silhouettes.png with all of them side by side.
+//
 // Exit 0 when every checked level passes, 1 when one fails, 2 on bad use.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,12 +35,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "difficulty.h"
 #include "fairness.h"
 #include "game/assets.h"
 #include "game/state.h"
 #include "level/level.h"
 #include "objects/objects.h"
 #include "levelparse.h"
+#include "pictures.h"
 #include "platform/harness.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -48,6 +54,9 @@ constexpr int kMaxNodes = 1500000;  // per player and level
 constexpr int kHold = 6;            // frames an input is held
 
 int gMaxNodes = kMaxNodes;
+// Each level's per-player difficulty figures, written by the child process
+// that checks it and read by the parent for the curve.
+difficulty::Figures* gShared = nullptr;
 int MaxNodes() { return gMaxNodes; }
 
 struct Input {
@@ -150,12 +159,14 @@ struct RingSet {
   std::vector<int> index;  // ring slots owned by the player
   std::vector<bool> reached;
   std::vector<size_t> effort;  // nodes made before each ring was reached
+  std::vector<uint32_t> from;  // the node whose move reached each ring
   size_t nodes = 0;
   int left = 0;
 };
 
-// The game's pickup test, for the player's own rings not yet seen.
-void TouchRings(int p, RingSet& rs) {
+// The game's pickup test, for the player's own rings not yet seen; at is the
+// node whose move is being played.
+void TouchRings(int p, RingSet& rs, uint32_t at) {
   for (size_t j = 0; j < rs.index.size(); ++j) {
     if (rs.reached[j]) continue;
     // The player's frame and the ring's probe are both under 64 pixels a
@@ -165,6 +176,7 @@ void TouchRings(int p, RingSet& rs) {
     if (PlayerTouchesRing(p, i)) {
       rs.reached[j] = true;
       rs.effort[j] = rs.nodes;
+      rs.from[j] = at;
       --rs.left;
     }
   }
@@ -181,6 +193,7 @@ void StartPlayer(int p) {
 }
 
 struct Result {
+  difficulty::Figures figures[PLAYERS];
   bool startSafe = true;
   std::string startProblem;
   std::vector<int> unreached;  // ring slots
@@ -215,6 +228,7 @@ void Search(int p, const GameState& loaded, Result& res) {
     if (loaded.ringOwner[i] == 4 * p) rs.index.push_back(i);
   rs.reached.assign(rs.index.size(), false);
   rs.effort.assign(rs.index.size(), 0);
+  rs.from.assign(rs.index.size(), 0);
   rs.left = int(rs.index.size());
   if (rs.left == 0) return;
 
@@ -234,6 +248,11 @@ void Search(int p, const GameState& loaded, Result& res) {
   using Entry = std::pair<int, uint32_t>;  // priority, node index
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> nearest, spread;
   std::vector<bool> expanded;
+  // For the difficulty figures: each node's parent, whether the move into
+  // it started a jump, and whether one of its moves hurt.
+  std::vector<uint32_t> parent;
+  std::vector<bool> startedJump, risky;
+  long tried = 0, hurt = 0;
   std::vector<int> cellVisits(64 * 64 * 2, 0);
   auto distance = [&](const Node& n) {
     int best = 1 << 30;
@@ -250,9 +269,12 @@ void Search(int p, const GameState& loaded, Result& res) {
     const int cx = std::clamp((n.r.playerX + 22) >> 4, 0, 63), cy = std::clamp((n.r.playerY + 23) >> 4, 0, 63);
     return (cx * 64 + cy) * 2 + (n.r.playerState == PLAYER_JUMP || n.r.playerState == PLAYER_SPRUNG);
   };
-  auto push = [&](const Node& n) {
+  auto push = [&](const Node& n, uint32_t from, bool jumped) {
     nodes.push_back(n);
     expanded.push_back(false);
+    parent.push_back(from);
+    startedJump.push_back(jumped);
+    risky.push_back(false);
     const uint32_t at = uint32_t(nodes.size() - 1);
     nearest.push({distance(n), at});
     int& visits = cellVisits[cellOf(n)];
@@ -262,8 +284,8 @@ void Search(int p, const GameState& loaded, Result& res) {
   Node start;
   Save(p, start);
   seen.insert(Key(start));
-  TouchRings(p, rs);
-  push(start);
+  TouchRings(p, rs, 0);
+  push(start, 0, false);
   bool turn = false;
   while ((!nearest.empty() || !spread.empty()) && rs.left > 0) {
     if (nodes.size() >= size_t(MaxNodes())) {
@@ -277,6 +299,7 @@ void Search(int p, const GameState& loaded, Result& res) {
     if (expanded[at]) continue;
     expanded[at] = true;
     const Node from = nodes[at];
+    const bool airborne = from.r.playerState == PLAYER_JUMP || from.r.playerState == PLAYER_SPRUNG;
     for (const Input& in : kInputs) {
       Restore(p, from, base);
       HoldInput(in);
@@ -284,14 +307,40 @@ void Search(int p, const GameState& loaded, Result& res) {
       for (int f = 0; f < kHold && alive; ++f) {
         StepFrame(p);
         alive = !OutOfAction(p);
-        if (alive) TouchRings(p, rs);
+        if (alive) TouchRings(p, rs, at);
       }
-      if (!alive) continue;
+      ++tried;
+      if (!alive) {
+        ++hurt;
+        risky[at] = true;
+        continue;
+      }
       Node n;
       Save(p, n);
-      if (seen.insert(Key(n)).second) push(n);
+      if (seen.insert(Key(n)).second) push(n, at, !airborne && n.r.playerState == PLAYER_JUMP);
     }
   }
+  // The route: every node on the way from the start to a node whose move
+  // reached a ring, each counted once (the tree the search walked to the
+  // rings, so a ring off the way costs its branch).
+  std::vector<bool> onRoute(nodes.size(), false);
+  long steps = 0, riskySteps = 0, jumps = 0;
+  for (size_t j = 0; j < rs.index.size(); ++j) {
+    if (!rs.reached[j]) continue;
+    for (uint32_t k = rs.from[j];; k = parent[k]) {
+      if (onRoute[k]) break;
+      onRoute[k] = true;
+      ++steps;
+      riskySteps += risky[k];
+      jumps += startedJump[k];
+      if (k == 0) break;
+    }
+  }
+  difficulty::Figures& fig = res.figures[p];
+  fig.hurtShare = tried ? double(hurt) / double(tried) : 0;
+  fig.riskyShare = steps ? double(riskySteps) / double(steps) : 0;
+  fig.routeSeconds = double(steps) * kHold / 75.0;
+  fig.jumps = double(jumps);
   res.nodes += long(nodes.size());
   for (size_t j = 0; j < rs.index.size(); ++j) {
     if (!rs.reached[j]) res.unreached.push_back(rs.index[j]);
@@ -306,7 +355,9 @@ void Search(int p, const GameState& loaded, Result& res) {
 }
 
 
-void DrawPicture(const std::string& path, const Result& res) {
+// The level now loaded as the game draws it: tiles, rings and the players at
+// their starts; rings in unreached get a red frame so they stand out.
+levelpics::Picture DrawLevel(const std::vector<int>& unreached) {
   SetViewport(0, 0, 1024, 768);
   SetOrigin(0, 0);
   SetClearColour(40, 56, 88);
@@ -321,18 +372,38 @@ void DrawPicture(const std::string& path, const Result& res) {
     if (gs.ringOwner[i] >= 0) DrawFrame(imgRings, gs.ringX[i], gs.ringY[i], gs.ringOwner[i]);
   for (int p = 0; p < PLAYERS; ++p)
     DrawFrame(imgPlayer[p], PlayerStartX(p), PlayerStartY(gs.levelNumber), p < 2 ? FACING_RIGHT : FACING_LEFT);
-  // Unreached rings get a red frame so they stand out.
   SetBlend(BLEND_SOLID);
   SetColour(255, 0, 0);
-  for (int i : res.unreached) {
+  for (int i : unreached) {
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 22, 2);
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] + 17, 22, 2);
     DrawRect(gs.ringX[i] - 3, gs.ringY[i] - 3, 2, 22);
     DrawRect(gs.ringX[i] + 17, gs.ringY[i] - 3, 2, 22);
   }
   SetColour(255, 255, 255);
-  if (!WritePng(path.c_str(), BackBufferPixels(), 1024, 768))
+  // The back buffer's rows are padded past the picture's width.
+  return levelpics::FromRows(BackBufferPixels(), BackBufferStride(), 1024, 768);
+}
+
+void DrawPicture(const std::string& path, const Result& res) {
+  const levelpics::Picture pic = DrawLevel(res.unreached);
+  if (!WritePng(path.c_str(), pic.px.data(), pic.width, pic.height))
     std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
+}
+
+// Every level checked on one sheet, as drawn (levels.png) and as
+// silhouettes (silhouettes.png), eight to a row.
+void DrawSheets(const std::string& dir, int first, int last) {
+  const int count = last - first + 1;
+  levelpics::Sheet drawn(256, 192, count, 8), shapes(256, 192, count, 8);
+  for (int n = first; n <= last; ++n) {
+    gs.levelNumber = n;
+    LoadLevel();
+    drawn.Put(n - first, n, DrawLevel({}));
+    shapes.Put(n - first, n, levelpics::Silhouette(gs.levelMap, 8));
+  }
+  for (auto [sheet, name] : {std::pair{&drawn, "/levels.png"}, std::pair{&shapes, "/silhouettes.png"}})
+    if (!sheet->Write(dir + name)) std::fprintf(stderr, "levelcheck: cannot write %s%s\n", dir.c_str(), name);
 }
 
 bool LoadImages() {
@@ -349,6 +420,48 @@ bool LoadImages() {
   bool ok = imgProbe && imgTileMasks && imgRingProbe;
   for (int p = 0; p < 4; ++p) ok = ok && imgPlayer[p];
   return ok;
+}
+
+std::string FiguresLine(const char* who, const difficulty::Figures& f) {
+  char line[160];
+  std::snprintf(line, sizeof line, "  %s: hurt %.2f%% of moves, risky %.1f%% of route steps, route %.1f s, %.0f jumps\n",
+                who, 100 * f.hurtShare, 100 * f.riskyShare, f.routeSeconds, f.jumps);
+  return line;
+}
+
+// The level's figures, and each player's where they stray from the level's
+// by more than a sixth.
+std::string FiguresReport(const Result& res) {
+  const difficulty::Figures mean = difficulty::Mean(res.figures, PLAYERS);
+  std::string out = FiguresLine("difficulty", mean);
+  const auto m = difficulty::Values(mean);
+  for (int p = 0; p < PLAYERS; ++p) {
+    const auto v = difficulty::Values(res.figures[p]);
+    bool differs = false;
+    for (size_t k = 0; k < v.size(); ++k) differs = differs || std::abs(v[k] - m[k]) > m[k] / 6 + 1e-9;
+    if (differs) out += FiguresLine(("  player " + std::to_string(p + 1)).c_str(), res.figures[p]);
+  }
+  return out;
+}
+
+// The composite of every level and the curve's rules, over levels 1-60.
+bool CheckCurve() {
+  std::vector<difficulty::Entry> entries;
+  for (int n = 1; n <= 60; ++n)
+    if (n != 10) entries.push_back({n, difficulty::Mean(gShared + PLAYERS * n, PLAYERS), 0});
+  difficulty::Score(entries);
+  std::string report = "composite difficulty:";
+  for (const difficulty::Entry& e : entries) {
+    char item[32];
+    std::snprintf(item, sizeof item, "%s%d %+.2f", (e.level - 1) % 10 == 0 ? "\n " : "  ", e.level, e.composite);
+    report += item;
+  }
+  report += "\n";
+  const std::vector<std::string> broken = difficulty::CheckCurve(entries, &report);
+  for (const std::string& b : broken) report += "curve: " + b + "\n";
+  report += broken.empty() ? "curve: ok\n" : "curve: FAILED\n";
+  std::fputs(report.c_str(), stdout);
+  return broken.empty();
 }
 
 // Checks the level now in the live tables; returns true when it passes.
@@ -370,7 +483,9 @@ bool CheckLoadedLevel(const std::string& name, const std::string& picture) {
   const bool ok = res.startSafe && res.unreached.empty() && fair;
   // One write per level, so reports of levels checked side by side stay whole.
   std::string out = name + ": " + (ok ? "ok" : "FAILED") + " (" + std::to_string(res.nodes) +
-                    " states" + (res.capped ? ", search capped" : "") + ")\n" + effort;
+                    " states" + (res.capped ? ", search capped" : "") + ")\n" + effort + FiguresReport(res);
+  if (gShared)
+    for (int p = 0; p < PLAYERS; ++p) gShared[PLAYERS * gs.levelNumber + p] = res.figures[p];
   if (!res.startSafe) out += "  start:" + res.startProblem + "\n";
   for (int i : res.unreached) {
     const int c = (gs.ringX[i] - 8) / 32, r = (gs.ringY[i] - 12) / 32;
@@ -453,6 +568,13 @@ int main(int argc, char** argv) {
     return allOk ? 0 : 1;
   }
   // Levels are independent: check several at once in child processes.
+  void* shared = mmap(nullptr, sizeof(difficulty::Figures) * PLAYERS * (LEVEL_COUNT + 1), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::perror("levelcheck: mmap");
+    return 2;
+  }
+  gShared = static_cast<difficulty::Figures*>(shared);
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   const int workers = int(std::clamp(cpus, 1L, 8L));
   int running = 0, failed = 0;
@@ -486,5 +608,8 @@ int main(int argc, char** argv) {
   while (running > 0) reap();
   allOk = failed == 0;
   std::printf("levelcheck: %d of %d levels failed\n", failed, last - first + 1);
+  // The curve is a rule of the whole table: judged when every level was checked.
+  if (allOk && first == 1 && last == LEVEL_COUNT) allOk = CheckCurve();
+  if (!pictures.empty()) DrawSheets(pictures, first, last);
   return allOk ? 0 : 1;
 }

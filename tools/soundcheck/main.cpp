@@ -440,7 +440,7 @@ int Balance(const std::vector<std::string>& renders, const std::string& data, bo
     for (const std::string& f : a.failures) Fail(level + ": " + f);
     for (const auto& [name, d] : a.deltas) all[name].insert(all[name].end(), d.begin(), d.end());
   }
-  PrintEffects(all, data, " over every render", true);
+  PrintEffects(all, data, " over every render", check);
   return check && gFailures ? 1 : 0;
 }
 

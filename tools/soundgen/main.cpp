@@ -56,7 +56,7 @@ struct Placement {
   double above;  // LU above the music in play
 };
 const Placement kPlacements[] = {
-    {"Sound/spike.ogg", 5.2},    // hurt: must never be missed
+    {"Sound/spike.ogg", 5.5},    // hurt: must never be missed, in a crowd of them too
     {"Sound/defeat.ogg", 5.5},   // a life lost
     {"Sound/pop.ogg", 5.9},      // an enemy destroyed
     {"Sound/bosshit.ogg", 6.0},  // the boss hit

@@ -119,7 +119,7 @@ struct Parser {
         {"lp", &in.lp}, {"lpend", &in.lpEnd}, {"lptime", &in.lpTime}, {"res", &in.res},
         {"hp", &in.hp}, {"ratio", &in.ratio}, {"index", &in.index}, {"indexend", &in.indexEnd},
         {"indextime", &in.indexTime}, {"nmul", &in.nmul}, {"arp", &in.arp},
-        {"detune", &in.detune}, {"spread", &in.spread}, {"maxlen", &in.maxLen}, {"trem", &in.tremolo},
+        {"detune", &in.detune}, {"spread", &in.spread}, {"haas", &in.haas}, {"maxlen", &in.maxLen}, {"trem", &in.tremolo},
         {"tremrate", &in.tremRate}};
     auto it = nums.find(key);
     if (it != nums.end()) { *it->second = Number(val); return; }

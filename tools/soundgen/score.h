@@ -33,6 +33,7 @@ struct Instrument {
   int bits = 0;                                       // quantise the wave to 2^bits levels
   double detune = 0;                                  // cents; adds a second voice
   double spread = 0;                                  // the two voices this far left and right of pan
+  double haas = 0;                                    // ms the right side is heard after the left
   int octave = 0;                                     // played this many octaves up
   double maxLen = 0;                                  // s; 0 = no limit
   double tremolo = 0, tremRate = 6;                   // amplitude wobble

@@ -231,6 +231,9 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
   double dec = 1.0, rel = 1.0, envHold = -1.0, freq = 440.0, index = in.index;
   double duty = in.duty, trem = 1.0;
   const size_t size = bus.dl.size();
+  // A part heard a few milliseconds later on the right: wide, with no
+  // beating between the sides (as a detuned pair would have).
+  const long long lag = std::llround(std::clamp(in.haas, 0.0, 30.0) * kRate / 1000.0);
   for (long long n = 0;; ++n) {
     long long at = start + n;
     if (at >= static_cast<long long>(size)) break;
@@ -292,7 +295,7 @@ void RenderVoice(const Instrument& in, const std::vector<double>& notes, double 
       yr = y * gr;
     }
     bus.dl[at] += static_cast<float>(yl);
-    bus.dr[at] += static_cast<float>(yr);
+    if (at + lag < static_cast<long long>(size)) bus.dr[at + lag] += static_cast<float>(yr);
     if (in.echo > 0) {
       bus.el[at] += static_cast<float>(yl * in.echo);
       bus.er[at] += static_cast<float>(yr * in.echo);
