@@ -165,8 +165,12 @@ try:
           s['playerControl'])
     tap(driver, 'ControlRight')  # player one starts the game
     wait_for(driver, 'return vzState().levelNumber == 1 && vzState().screenBrightness == 255', 20, 'level 1')
+    # Held until player one has moved (a busy machine may show few frames in
+    # a fixed time), ten seconds at most.
     key(driver, 'ArrowRight', True)
-    time.sleep(0.6)
+    end = time.time() + 10
+    while time.time() < end and state(driver)['playerX'][0] <= state(driver)['playerX'][1] + 4:
+        time.sleep(0.1)
     key(driver, 'ArrowRight', False)
     s = state(driver)
     check(s['playerX'][0] > s['playerX'][1], 'the right arrow moves player one (x %r)' % s['playerX'][:2])
