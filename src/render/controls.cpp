@@ -1,5 +1,6 @@
 // The controls card and the title's line naming the jump keys. Both read
 // the keys from the settings, so a player's own bindings are what is shown.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -86,7 +87,13 @@ void DrawControlsCard() {
     add(pad, std::size(pad), 10);
   }
   add(rest, std::size(rest), 10);
-  int y = oy + 72;
+  // The rows share the card's height: a line's full pitch where they fit,
+  // closer where they would run into the frame at the bottom.
+  constexpr int FIRST_ROW = 72, LAST_ROW_TOP = 432;
+  int gaps = 0;
+  for (int i = 0; i < n; ++i) gaps += rows[i].gap;
+  const int pitch = std::min(26, (LAST_ROW_TOP - FIRST_ROW - gaps) / (n - 1));
+  int y = oy + FIRST_ROW;
   for (const Row& r : rows) {
     y += r.gap;
     DrawCardText(r.label, ox + LABEL, y);
@@ -96,7 +103,7 @@ void DrawControlsCard() {
       SetLine(line, sizeof line, gSettings.keys[r.set], r.move);
       DrawCardText(line, ox + VALUE, y);
     }
-    y += 24;
+    y += pitch;
   }
 }
 

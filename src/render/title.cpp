@@ -33,7 +33,9 @@ void DrawTitle() {
   render::DrawTitleScene();
   DrawFrame(imgTitleLogo, big ? 204 : 12, big ? 230 : 100, 0);
   if (blinkOn) DrawMenuText(kPrompt, -1, big ? 560 : 370);
-  DrawMenuText(kMakerLine, big ? 328 : 136, big ? 748 : 460);
+  // The controls card reaches down over the maker line: it is left out
+  // while the card is up rather than shown cut in half.
+  if (!ss.controlsCard) DrawMenuText(kMakerLine, big ? 328 : 136, big ? 748 : 460);
   DrawJumpKeysLine();
 
   if (gs.playerControl[0] == CONTROL_NONE) return;

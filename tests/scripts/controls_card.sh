@@ -72,8 +72,8 @@ clock() { sed -n "${1}p" "$work/level.json" | grep -o '"clockFrame":[0-9]*'; }
 printf '20 axis 0 1 0\n30 axis 0 0 0\n50 tap F1\n70 tap F1\n80 tap Left\n90 tap F1\n' >"$work/pad.txt"
 run pad 110 "$work/pad.txt" --level 1 --players 1 --joysticks 1
 [ "$(text "$work/pad.log" 60 72)" = PADMOVESTICKORDPAD ] || fail "pad card, first row: $(text "$work/pad.log" 60 72)"
-[ "$(text "$work/pad.log" 60 96)" = JUMPABXORY ] || fail "pad card, second row: $(text "$work/pad.log" 60 96)"
-[ "$(text "$work/pad.log" 60 130)" = SETAMOVELEFTRIGHTUPDOWN ] || fail "pad card, set A: $(text "$work/pad.log" 60 130)"
+[ "$(text "$work/pad.log" 60 95)" = JUMPABXORY ] || fail "pad card, second row: $(text "$work/pad.log" 60 95)"
+[ "$(text "$work/pad.log" 60 128)" = SETAMOVELEFTRIGHTUPDOWN ] || fail "pad card, set A: $(text "$work/pad.log" 60 128)"
 [ "$(text "$work/pad.log" 100 72)" = SETAMOVELEFTRIGHTUPDOWN ] || fail "after a key: $(text "$work/pad.log" 100 72)"
-[ "$(text "$work/pad.log" 100 188)" = PADMOVESTICKORDPAD ] || fail "after a key, the pad: $(text "$work/pad.log" 100 188)"
+[ "$(text "$work/pad.log" 100 184)" = PADMOVESTICKORDPAD ] || fail "after a key, the pad: $(text "$work/pad.log" 100 184)"
 echo ok
