@@ -177,30 +177,22 @@ var VZ = (function () {
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, data);
     }
-    if (local.getItem('vz-mirror') !== '1') {
-      // The first visit with the mirror: what IndexedDB holds goes into it.
-      const walk = (dir) => {
-        for (const name of FS.readdir(dir)) {
-          if (name === '.' || name === '..') continue;
-          const path = dir + '/' + name;
-          if (FS.isDir(FS.stat(path).mode)) walk(path);
-          else if (!kept.has(path)) mirror(path);
-        }
-      };
-      walk(GAME);
-      local.setItem('vz-mirror', '1');
-      return;
-    }
-    // A file removed (game over removes the save) stays removed.
-    const walk = (dir) => {
+    const eachFile = (dir, visit) => {
       for (const name of FS.readdir(dir)) {
         if (name === '.' || name === '..') continue;
         const path = dir + '/' + name;
-        if (FS.isDir(FS.stat(path).mode)) walk(path);
-        else if (ours(path) && !kept.has(path)) FS.unlink(path);
+        if (FS.isDir(FS.stat(path).mode)) eachFile(path, visit);
+        else if (ours(path) && !kept.has(path)) visit(path);
       }
     };
-    walk(GAME);
+    if (local.getItem('vz-mirror') !== '1') {
+      // The first visit with the mirror: what IndexedDB holds goes into it.
+      eachFile(GAME, mirror);
+      local.setItem('vz-mirror', '1');
+    } else {
+      // A file removed (game over removes the save) stays removed.
+      eachFile(GAME, (path) => FS.unlink(path));
+    }
   }
 
   function mountGame() {

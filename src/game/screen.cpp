@@ -1,5 +1,7 @@
 #include "game/screen.h"
 
+#include "game/state.h"
+
 #include <cstring>
 
 ScreenState ss;
@@ -14,17 +16,11 @@ namespace {
 void Put(std::FILE* out, const char* name, int32_t v) { std::fprintf(out, ",\"%s\":%d", name, v); }
 void Put(std::FILE* out, const char* name, float v) { std::fprintf(out, ",\"%s\":%.9g", name, static_cast<double>(v)); }
 
-void Mix(uint64_t& h, uint32_t u) {
-  for (int i = 0; i < 4; ++i) {
-    h ^= (u >> (8 * i)) & 0xffu;
-    h *= 1099511628211ull;
-  }
-}
-void Mix(uint64_t& h, int32_t v) { Mix(h, static_cast<uint32_t>(v)); }
+void Mix(uint64_t& h, int32_t v) { HashMix(h, static_cast<uint32_t>(v)); }
 void Mix(uint64_t& h, float v) {
   uint32_t u;
   std::memcpy(&u, &v, sizeof u);
-  Mix(h, u);
+  HashMix(h, u);
 }
 
 }  // namespace
@@ -41,7 +37,7 @@ void WriteScreenJson(std::FILE* out, const ScreenState& s) {
 }
 
 uint64_t HashScreen(const ScreenState& s) {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kHashStart;
 #define VZ_SCREEN_SCALAR(name, type) Mix(h, s.name);
 #define VZ_SCREEN_ARRAY(name, count) for (int i = 0; i < (count); ++i) Mix(h, s.name[i]);
   VZ_SCREEN_FIELDS(VZ_SCREEN_SCALAR, VZ_SCREEN_ARRAY)

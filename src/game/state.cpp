@@ -57,17 +57,11 @@ void SetPlayerRecord(GameState& s, int p, const PlayerRecord& r) {
 }
 
 namespace {
-void Mix(uint64_t& h, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) {
-    h ^= (u >> (8 * i)) & 0xffu;
-    h *= 1099511628211ull;
-  }
-}
+void Mix(uint64_t& h, int32_t v) { HashMix(h, static_cast<uint32_t>(v)); }
 }  // namespace
 
 uint64_t HashState(const GameState& s) {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kHashStart;
 #define VZ_SCALAR(name, range, owner) Mix(h, s.name);
 #define VZ_ARRAY(name, count, range, free, freeWhen, owner) for (int i = 0; i < (count); ++i) Mix(h, s.name[i]);
   VZ_STATE_FIELDS(VZ_SCALAR, VZ_ARRAY)

@@ -350,3 +350,12 @@ struct ScreenState;
 void WriteStateJson(std::FILE* out, const GameState& state, const ScreenState* screen = nullptr);
 // FNV-1a over every field (and the random state), for replay comparisons.
 uint64_t HashState(const GameState& state);
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+// One 32-bit value into an FNV-1a hash, low byte first (the screen state's
+// hash takes its fields the same way).
+inline void HashMix(uint64_t& h, uint32_t u) {
+  for (int i = 0; i < 4; ++i) {
+    h ^= (u >> (8 * i)) & 0xffu;
+    h *= 1099511628211ull;
+  }
+}
